@@ -1,0 +1,9 @@
+// The subcommands of wbctl. Each takes the arguments after its name and returns the
+// process exit code; each lives in a file of its own (cmd_<name>.cpp).
+#pragma once
+
+namespace wbctl {
+
+int cmdEval(int argc, char** argv);
+
+}  // namespace wbctl

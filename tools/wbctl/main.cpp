@@ -1,0 +1,32 @@
+// wbctl: the installer's and administrator's command-line companion.
+#include <cstdio>
+#include <cstring>
+
+#include "commands.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(int, char**);
+    const char* usage;
+};
+
+const Command kCommands[] = {
+    {"eval", wbctl::cmdEval, "eval [--set NAME=EXPR]... EXPR   evaluate an expression"},
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: wbctl COMMAND [ARGS]\ncommands:\n");
+    for (const Command& c : kCommands) std::fprintf(stderr, "  %s\n", c.usage);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    for (const Command& c : kCommands)
+        if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
+    return usage();
+}
