@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the build, the tests and the demo need, when any is missing.
 # Sourced by scripts/test, scripts/run and scripts/bench.
 WB_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-             libasound2-dev fonts-thai-tlwg xvfb xauth poppler-utils socat sqlite3)
+             libasound2-dev fonts-thai-tlwg xvfb xauth poppler-utils socat sqlite3
+             python3 python3-dbf python3-dbfread)
 
 wb_install_deps() {
     local missing=()
