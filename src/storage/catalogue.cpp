@@ -1,0 +1,85 @@
+#include "storage/catalogue.h"
+
+namespace wb::catalogue {
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto up = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
+        if (up(a[i]) != up(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const TableDef* findTable(std::string_view name) {
+    for (const TableDef& t : tables())
+        if (sameName(t.name, name)) return &t;
+    return nullptr;
+}
+
+std::vector<const TableDef*> tablesForAlias(std::string_view alias) {
+    std::vector<const TableDef*> found;
+    for (const TableDef& t : tables())
+        for (std::string_view a : t.aliases)
+            if (sameName(a, alias)) {
+                found.push_back(&t);
+                break;
+            }
+    return found;
+}
+
+const FieldDef* findField(const TableDef& table, std::string_view name) {
+    for (const FieldDef& f : table.fields)
+        if (sameName(f.name, name)) return &f;
+    return nullptr;
+}
+
+std::string_view dirSetting(Dir dir) {
+    switch (dir) {
+        case Dir::Codes:
+            return "CDRV1";
+        case Dir::Transactions:
+            return "CDRV2";
+        case Dir::Work:
+            return "CDRV4";
+    }
+    return "";
+}
+
+int recordLength(const TableDef& table) {
+    int len = 1;
+    for (const FieldDef& f : table.fields) len += f.width;
+    return len;
+}
+
+std::string workFileName(const TableDef& table, std::string_view user) {
+    std::string name(table.file);
+    switch (table.userPart) {
+        case UserPart::None:
+            break;
+        case UserPart::Trimmed: {
+            size_t b = user.find_first_not_of(' ');
+            if (b != std::string_view::npos)
+                name.append(user.substr(b, user.find_last_not_of(' ') - b + 1));
+            break;
+        }
+        case UserPart::NoBlanks:
+            for (char c : user)
+                if (c != ' ') name.push_back(c);
+            break;
+    }
+    return name;
+}
+
+std::vector<FieldSpec> dbfFields(const TableDef& table) {
+    std::vector<FieldSpec> out;
+    out.reserve(table.fields.size());
+    for (const FieldDef& f : table.fields)
+        out.push_back({std::string(f.name), f.type, f.width, f.decimals});
+    return out;
+}
+
+}  // namespace wb::catalogue
