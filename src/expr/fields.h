@@ -6,6 +6,11 @@
 // current record (the blank record past the last one reads as the empty value of the field's
 // type, texts padded to the width). Numbers carry the field's width and decimals, texts are
 // padded with blanks to the field's width.
+//
+// The work-area functions of the language (DELETED(), RECNO(), EOF(), BOF(), FOUND(),
+// RECCOUNT()) ask the selected area through the state methods below. Their defaults describe
+// an area with no table open, so a source that has no record notion need not override them.
+// Thread rule: used from the user-interface thread only, like the evaluator.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +27,7 @@ struct FieldRef {
 };
 
 class FieldSource {
-public:
+  public:
     virtual ~FieldSource() = default;
     // alias empty: the selected area. Returns an invalid ref when the alias is not open
     // or has no such field. Names are matched without regard to letter case.
@@ -34,6 +39,14 @@ public:
     // Throws Error on a type mismatch or when the record cannot be written.
     virtual void put(FieldRef ref, const Value& v) = 0;
     virtual uint64_t layoutEpoch() const = 0;
+
+    // State of the selected area's current record.
+    virtual bool deleted() const { return false; }   // DELETED(): record marked deleted
+    virtual uint32_t recNo() const { return 0; }     // RECNO(): 1-based; count + 1 past the end
+    virtual bool eof() const { return true; }        // EOF(): on the blank record past the end
+    virtual bool bof() const { return true; }        // BOF(): a skip went before the first
+    virtual bool found() const { return false; }     // FOUND(): the last seek matched
+    virtual uint32_t recCount() const { return 0; }  // RECCOUNT(): records in the table
 };
 
 }  // namespace wb

@@ -1,0 +1,84 @@
+#include "expr/expr.h"
+
+#include <unordered_map>
+
+#include "expr/errors.h"
+#include "expr/node.h"
+#include "expr/parser.h"
+
+namespace wb::expr {
+
+namespace {
+
+// Texts compiled so far. Forms, reports and settings use a bounded set of texts; callers
+// that build texts with values inside would grow it without end, so it starts afresh when
+// it gets large.
+constexpr size_t kMaxCached = 4096;
+
+std::unordered_map<std::string, Compiled>& cache() {
+    static std::unordered_map<std::string, Compiled> c;
+    return c;
+}
+
+// Evaluations inside evaluations (a FieldSource or a defined function that evaluates
+// another expression) are bounded like the nesting of one expression.
+constexpr int kMaxReentry = 32;
+int reentry = 0;
+
+struct Reentry {
+    Reentry() {
+        if (++reentry > kMaxReentry) {
+            --reentry;
+            raise(EG_SYNTAX, "EXPR", kSubTooDeep,
+                  "Expressions evaluated inside each other too deeply");
+        }
+    }
+    ~Reentry() { --reentry; }
+};
+
+}  // namespace
+
+Program::Program(std::string text, std::unique_ptr<Node> root)
+    : text_(std::move(text)), root_(std::move(root)) {}
+Program::~Program() = default;
+
+Compiled compileUncached(std::string_view text) {
+    return std::make_shared<const Program>(std::string(text), parse(text));
+}
+
+Compiled compile(std::string_view text) {
+    auto& c = cache();
+    std::string key(text);
+    auto it = c.find(key);
+    if (it != c.end()) return it->second;
+    Compiled p = compileUncached(text);
+    if (c.size() >= kMaxCached) c.clear();
+    c.emplace(std::move(key), p);
+    return p;
+}
+
+void clearCache() {
+    cache().clear();
+}
+size_t cacheSize() {
+    return cache().size();
+}
+
+Value eval(const Compiled& program, Context& ctx) {
+    Reentry guard;
+    return program->root().eval(ctx);
+}
+
+Value evaluate(std::string_view text, Context& ctx) {
+    return eval(compile(text), ctx);
+}
+
+void assign(std::string_view name, const Value& v, Context& ctx) {
+    Compiled p = compile(name);
+    if (!p->root().assignable())
+        compileError(EG_SYNTAX, kSubNotAssignable, name, "Not a name that can be assigned");
+    Reentry guard;
+    p->root().store(ctx, v);
+}
+
+}  // namespace wb::expr
