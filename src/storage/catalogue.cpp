@@ -1,5 +1,7 @@
 #include "storage/catalogue.h"
 
+#include <utility>
+
 namespace wb::catalogue {
 namespace {
 
@@ -74,11 +76,17 @@ std::string workFileName(const TableDef& table, std::string_view user) {
     return name;
 }
 
-std::vector<FieldSpec> dbfFields(const TableDef& table) {
-    std::vector<FieldSpec> out;
+std::vector<dbf::Field> dbfFields(const TableDef& table) {
+    std::vector<dbf::Field> out;
     out.reserve(table.fields.size());
-    for (const FieldDef& f : table.fields)
-        out.push_back({std::string(f.name), f.type, f.width, f.decimals});
+    for (const FieldDef& f : table.fields) {
+        dbf::Field d;
+        d.name = std::string(f.name);
+        d.type = f.type;
+        d.width = f.width;
+        d.decimals = f.decimals;
+        out.push_back(std::move(d));
+    }
     return out;
 }
 

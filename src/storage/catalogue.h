@@ -10,8 +10,10 @@
 // points into it. Lookups ignore letter case, as the file names and aliases of the system
 // do ("Wdata1", "WDATA1" and "wdata1" are one table).
 //
-// Per-user work tables (in CDRV4) are catalogued too: their `file` is the prefix of the file
-// name, which workFileName() completes with the user's code.
+// Per-user work tables (in CDRV4) are catalogued too: their `file`, and the file of their
+// index, is the prefix of the file name, which workFileName() completes with the user's
+// code. Besides the aliases listed per table, the report engine opens any table as HEAD or
+// DETAIL and file maintenance as SOURCE or TARGET.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "storage/dbf_header.h"
 
 namespace wb::catalogue {
 
@@ -93,15 +97,8 @@ int recordLength(const TableDef& table);
 // it is just the file name.
 std::string workFileName(const TableDef& table, std::string_view user);
 
-// A field as the DBF layer takes it when it creates a table. The DBF layer has no field
-// descriptor type of its own yet; when it gains one, this becomes that type.
-struct FieldSpec {
-    std::string name;
-    char type;
-    int width;
-    int decimals;
-};
-std::vector<FieldSpec> dbfFields(const TableDef& table);
+// The fields in record order as the DBF layer takes them to create the table.
+std::vector<dbf::Field> dbfFields(const TableDef& table);
 
 // The running-number codes CONSEC holds, one record each: the weighing kinds "TRK01" to
 // "TRK05", the money documents "MON01" to "MON04" and production "STK01". A new

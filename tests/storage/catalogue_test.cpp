@@ -342,7 +342,7 @@ TEST(Catalogue, WorkFileNamesCarryTheUser) {
 
 TEST(Catalogue, DbfFieldsFollowTheCatalogue) {
     const TableDef& t = table("WDATA1");
-    std::vector<FieldSpec> spec = dbfFields(t);
+    std::vector<dbf::Field> spec = dbfFields(t);
     ASSERT_EQ(spec.size(), t.fields.size());
     for (size_t i = 0; i < spec.size(); ++i) {
         SCOPED_TRACE(spec[i].name);
@@ -354,6 +354,16 @@ TEST(Catalogue, DbfFieldsFollowTheCatalogue) {
     EXPECT_EQ(spec.front().name, "STAT");
     EXPECT_EQ(spec.back().name, "DATA3");
     EXPECT_EQ(recordLength(table("DATASEL")), 1 + 3 + 1 + 6 + 8 + 8 + 12 * 3);
+}
+
+TEST(Catalogue, EveryTableCanBeCreated) {
+    // The DBF layer's own checks for a new table accept every layout of the catalogue.
+    for (const TableDef& t : tables()) {
+        SCOPED_TRACE(std::string(t.name));
+        std::vector<dbf::Field> checked;
+        EXPECT_NO_THROW(checked = dbf::checkNewFields(dbfFields(t), std::string(t.name)));
+        EXPECT_EQ(dbf::recordLength(checked), recordLength(t));
+    }
 }
 
 TEST(Catalogue, RunningNumberCodes) {
