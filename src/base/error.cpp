@@ -13,7 +13,8 @@ static std::string whatText(const ErrorInfo& e) {
     return s;
 }
 
-Error::Error(ErrorInfo info) : std::runtime_error(whatText(info)), info_(std::move(info)) {}
+Error::Error(ErrorInfo info)
+    : std::runtime_error(whatText(info)), info_(std::move(info)), stack_(callstack::snapshot()) {}
 
 void raise(int genCode, std::string subsystem, int subCode, std::string description,
            std::string operation, std::vector<Value> args) {

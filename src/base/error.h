@@ -4,12 +4,14 @@
 // does not compile, an unknown name, a type mismatch, a table that cannot be opened) is
 // thrown as an Error carrying the fields of the error object that the error handler
 // (shell/errorsys) turns into its message, its report and the retry/default/quit choice.
+// An Error also keeps the call stack of marked routines (base/callstack.h) where it was made.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/callstack.h"
 #include "base/value.h"
 
 namespace wb {
@@ -51,9 +53,12 @@ class Error : public std::runtime_error {
 public:
     explicit Error(ErrorInfo info);
     const ErrorInfo& info() const { return info_; }
+    // The marked routines running when the error was made, innermost first.
+    const std::vector<callstack::Frame>& stack() const { return stack_; }
 
 private:
     ErrorInfo info_;
+    std::vector<callstack::Frame> stack_;
 };
 
 // Shorthand for the common case.
