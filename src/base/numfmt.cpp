@@ -1,5 +1,6 @@
 #include "base/numfmt.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -57,7 +58,10 @@ bool roundedUnits(double v, int d, Half rule, uint64_t& n) {
     uint64_t whole = static_cast<uint64_t>(f);
     // The half between whole and whole + 1, as the double nearest to it.
     double half = parse(std::to_string(whole) + "5e" + std::to_string(-d - 1));
-    bool tie = std::fabs(a - half) <= half * kTieTolerance;
+    // Near the limit of precision the relative tolerance would swallow whole hundredths
+    // (1e12 is not a half of anything); a tie stays within a thousandth of the last place.
+    double unit = d >= 0 ? 1 / kPow10[d] : kPow10[-d];
+    bool tie = std::fabs(a - half) <= std::min(half * kTieTolerance, unit * 1e-3);
     bool up = false;
     switch (rule) {
         case Half::AwayFromZero:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -34,6 +35,9 @@ TEST(NumRound, HalvesGoAwayFromZeroDespiteTheirBinaryForm) {
         {0.7 * 0.5, 1, 0.4},  // a computed half
         {1e15 + 0.5, 0, 1e15 + 1},
         {123456789012.345, 2, 123456789012.35},
+        {1e12, 2, 1e12},  // a whole number near the precision limit is not a half
+        {1e13, 2, 1e13},
+        {999999999999.995, 2, 1000000000000},
         {1e-20, 2, 0},
         {0.005, 2, 0.01},
         {0.0049, 2, 0},
@@ -45,6 +49,33 @@ TEST(NumRound, HalvesGoAwayFromZeroDespiteTheirBinaryForm) {
     }
     EXPECT_FALSE(std::signbit(numfmt::round(-0.001, 2)));  // never -0
     EXPECT_TRUE(std::isnan(numfmt::round(std::nan(""), 2)));
+}
+
+static double parse(const std::string& s) {
+    double r = 0;
+    std::from_chars(s.data(), s.data() + s.size(), r);
+    return r;
+}
+
+// Every written half x.xx5 over a range of magnitudes rounds to its neighbours exactly,
+// whichever side of the half its binary form happens to fall.
+TEST(NumRound, EveryWrittenHalfIsAHalf) {
+    for (long long base : {0LL, 1000000LL, 123456789000LL}) {
+        for (long long k = 0; k < 20000; ++k) {
+            long long cents = base + k;
+            std::string c = std::to_string(cents);
+            if (c.size() < 3) c.insert(0, 3 - c.size(), '0');
+            std::string whole = c.substr(0, c.size() - 2), frac = c.substr(c.size() - 2);
+            double v = parse(whole + "." + frac + "5");
+            double down = parse(whole + "." + frac);
+            double up = parse(std::to_string(cents + 1) + "e-2");
+            ASSERT_EQ(numfmt::round(v, 2), up) << whole << "." << frac << "5";
+            ASSERT_EQ(numfmt::round(-v, 2), -up) << whole << "." << frac << "5";
+            ASSERT_EQ(numfmt::round(v, 2, Half::Down), down) << whole << "." << frac << "5";
+            ASSERT_EQ(numfmt::round(v, 2, Half::UpLoose), up) << whole << "." << frac << "5";
+            ASSERT_EQ(numfmt::round(down, 2), down) << whole << "." << frac;
+        }
+    }
 }
 
 TEST(NumRound, HalfDownAndLooseHalfUp) {
