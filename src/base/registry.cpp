@@ -1,8 +1,15 @@
 #include "base/registry.h"
 
+#include <atomic>
+
 #include "base/error.h"
 
 namespace wb {
+
+uint64_t Registry::nextEpoch() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
 
 Registry& Registry::global() {
     static Registry r;
@@ -38,7 +45,7 @@ void Registry::pop(size_t level) {
         --level_;
     }
     declared_.resize(level_ + 1);
-    ++epoch_;
+    epoch_ = nextEpoch();
 }
 
 void Registry::declare(std::string_view name, Value v) {
@@ -51,7 +58,7 @@ void Registry::declare(std::string_view name, Value v) {
     stack.push_back({level_, std::move(v)});
     if (declared_.size() < level_ + 1) declared_.resize(level_ + 1);
     declared_[level_].push_back(std::move(k));
-    ++epoch_;
+    epoch_ = nextEpoch();
 }
 
 const Value* Registry::find(std::string_view name) const {
@@ -79,14 +86,14 @@ void Registry::set(std::string_view name, Value v) {
     map_[k].insert(map_[k].begin(), Entry{0, std::move(v)});
     if (declared_.empty()) declared_.resize(1);
     declared_[0].push_back(std::move(k));
-    ++epoch_;
+    epoch_ = nextEpoch();
 }
 
 void Registry::clear() {
     map_.clear();
     declared_.assign(1, {});
     level_ = 0;
-    ++epoch_;
+    epoch_ = nextEpoch();
 }
 
 }  // namespace wb

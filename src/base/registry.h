@@ -6,7 +6,8 @@
 // ends. set() on a name that does not exist creates it in the outermost scope.
 //
 // Pointers returned by find() stay valid until the next declare() or scope end; callers
-// that cache them compare epoch(), which changes exactly then.
+// that cache them compare epoch(), which changes exactly then. Epochs are drawn from one
+// process-wide counter, so two registries (even one built where another was) never share one.
 // Thread rule: used from the user-interface thread only.
 #pragma once
 
@@ -64,7 +65,8 @@ private:
     std::unordered_map<std::string, std::vector<Entry>> map_;
     std::vector<std::vector<std::string>> declared_;  // names declared per level
     size_t level_ = 0;
-    uint64_t epoch_ = 1;
+    static uint64_t nextEpoch();
+    uint64_t epoch_ = nextEpoch();
 };
 
 }  // namespace wb
