@@ -7,12 +7,17 @@
 // type, texts padded to the width). Numbers carry the field's width and decimals, texts are
 // padded with blanks to the field's width.
 //
+// layoutEpoch() values must never repeat across FieldSource objects either (a source built
+// where an earlier one was would otherwise inherit its cached refs): take them from
+// newEpoch(), one process-wide counter.
+//
 // The work-area functions of the language (DELETED(), RECNO(), EOF(), BOF(), FOUND(),
 // RECCOUNT()) ask the selected area through the state methods below. Their defaults describe
 // an area with no table open, so a source that has no record notion need not override them.
 // Thread rule: used from the user-interface thread only, like the evaluator.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -39,6 +44,10 @@ class FieldSource {
     // Throws Error on a type mismatch or when the record cannot be written.
     virtual void put(FieldRef ref, const Value& v) = 0;
     virtual uint64_t layoutEpoch() const = 0;
+    static uint64_t newEpoch() {
+        static std::atomic<uint64_t> counter{0};
+        return ++counter;
+    }
 
     // State of the selected area's current record.
     virtual bool deleted() const { return false; }   // DELETED(): record marked deleted

@@ -154,10 +154,7 @@ Value pad(const Call& c, int where) {  // -1 left, 0 centre, 1 right
     std::string s = padSource(c);
     size_t n = length(c, 1);
     char fill = padFill(c);
-    if (s.size() >= n) {
-        // Too long: PADL keeps the right end, the others the left end.
-        return text(where < 0 ? s.substr(s.size() - n) : s.substr(0, n));
-    }
+    if (s.size() >= n) return text(s.substr(0, n));  // too long: cut on the right
     size_t extra = n - s.size();
     size_t before = where < 0 ? extra : (where == 0 ? extra / 2 : 0);
     return text(std::string(before, fill) + s + std::string(extra - before, fill));
