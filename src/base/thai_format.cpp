@@ -90,7 +90,7 @@ double stang(double amount) {
     double a = numfmt::round(amount, 9);
     double whole = std::floor(a);
     double f = a - whole;
-    if (f == 0) return amount;
+    if (f == 0) return a;
     double q = f <= 0.125 ? 0 : f <= 0.375 ? 0.25 : f <= 0.625 ? 0.5 : f <= 0.875 ? 0.75 : 1;
     return whole + q;
 }
