@@ -59,6 +59,37 @@ class HeaderLock {
     int fd_;
 };
 
+// The .DBT beside a table: same base name, extension in the case of the table's.
+std::string memoPathFor(const std::string& table) {
+    size_t slash = table.rfind('/');
+    size_t dot = table.rfind('.');
+    bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    std::string base = hasExt ? table.substr(0, dot) : table;
+    bool lower = hasExt && dot + 1 < table.size() && table[dot + 1] >= 'a' && table[dot + 1] <= 'z';
+    std::string name = base + (lower ? ".dbt" : ".DBT");
+    return fsname::resolve(name).value_or(name);
+}
+
+// An empty dBASE III memo file: one 512-byte header block whose first word is the next
+// free block.
+void createMemoFile(const std::string& path) {
+    std::string block(kMemoBlockSize, '\0');
+    putU32(block.data(), 1);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) fail(EG_CREATE, kSubCreate, path, "cannot create: " + sysText(errno), errno);
+    ssize_t w;
+    do {
+        w = ::pwrite(fd, block.data(), block.size(), 0);
+    } while (w < 0 && errno == EINTR);
+    int err = errno;
+    if (w != static_cast<ssize_t>(block.size()) || ::fdatasync(fd) != 0) {
+        err = w < 0 ? err : errno;
+        ::close(fd);
+        fail(EG_CREATE, kSubCreate, path, "cannot write the memo file: " + sysText(err), err);
+    }
+    ::close(fd);
+}
+
 }  // namespace
 
 DbfTable::~DbfTable() {
@@ -115,6 +146,14 @@ std::string DbfTable::create(const std::string& path, std::vector<Field> fields,
         done += static_cast<size_t>(w);
     }
     if (::fdatasync(fd) != 0) bail("cannot write the header: " + sysText(errno), errno);
+    if (hasMemo(fields)) {
+        try {
+            createMemoFile(memoPathFor(target));
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+    }
     ::close(fd);
     return target;
 }

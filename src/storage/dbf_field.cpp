@@ -82,6 +82,16 @@ bool encodeField(const Field& f, const Value& v, char* out, const std::string& p
         case 'L':
             out[0] = v.truth() ? 'T' : 'F';
             return true;
+        case 'M': {
+            std::string_view n = trimBlanks(v.str());
+            if (n.size() > static_cast<size_t>(f.width) ||
+                n.find_first_not_of("0123456789") != std::string_view::npos)
+                fail(EG_ARG, kSubArg, path,
+                     "field " + f.name + " holds a memo block number, not '" + v.str() + "'");
+            std::memset(out, ' ', static_cast<size_t>(f.width));
+            std::memcpy(out + f.width - n.size(), n.data(), n.size());
+            return true;
+        }
         default:
             return copyText(v.str(), f.width, out);
     }

@@ -7,10 +7,11 @@
 // for anything else (F, N, '?', blank); M gives the ten bytes of the memo block number.
 //
 // Writing checks the type: C and M take text, N a number, D a date, L a logical; anything
-// else throws Error EG_ARG naming the file and the field. A text longer than the field is
-// cut; a number is rounded half away from zero to the field's decimals and right-aligned,
-// and one that does not fit fills the field with '*'. encodeField() returns false in those
-// two cases (something of the value was lost), true otherwise.
+// else throws Error EG_ARG naming the file and the field. An M field takes only a block
+// number (digits, stored right-aligned) or blanks, so that memo readers never meet garbage. A text
+// longer than the field is cut; a number is rounded half away from zero to the field's decimals and
+// right-aligned, and one that does not fit fills the field with '*'. encodeField() returns false in
+// those two cases (something of the value was lost), true otherwise.
 #pragma once
 
 #include <string>

@@ -220,6 +220,12 @@ std::vector<Field> checkNewFields(std::vector<Field> fields, const std::string& 
     return fields;
 }
 
+bool hasMemo(const std::vector<Field>& fields) {
+    for (const Field& f : fields)
+        if (f.type == 'M') return true;
+    return false;
+}
+
 int recordLength(const std::vector<Field>& fields) {
     int n = 1;
     for (const Field& f : fields) n += f.width;
@@ -230,7 +236,7 @@ std::string buildHeader(const std::vector<Field>& fields, uint8_t codePage, int 
                         int day) {
     const size_t headerLen = kFileHeaderSize + kDescriptorSize * fields.size() + 1;
     std::string h(headerLen, '\0');
-    h[0] = 0x03;
+    h[0] = static_cast<char>(hasMemo(fields) ? kVersionMemo : kVersion);
     int y = year - 1900;
     h[1] = static_cast<char>(y < 0 ? 0 : y > 255 ? 255 : y);
     h[2] = static_cast<char>(month);

@@ -42,6 +42,9 @@ constexpr int kMaxNameLen = 10;
 constexpr int kMaxCharWidth = 254;
 constexpr int kMaxNumWidth = 17;
 constexpr uint8_t kThaiCodePage = 0x7C;
+constexpr uint8_t kVersion = 0x03;      // dBASE III table
+constexpr uint8_t kVersionMemo = 0x83;  // dBASE III table with a .DBT memo file
+constexpr size_t kMemoBlockSize = 512;
 
 // Offsets in the file header.
 constexpr size_t kOffYear = 1;
@@ -71,10 +74,13 @@ Header parseHeader(std::string_view bytes, uint64_t fileSize, const std::string&
 // width - 2 (at most 15). Throws Error EG_ARG naming `path` and the faulty field.
 std::vector<Field> checkNewFields(std::vector<Field> fields, const std::string& path);
 
-// The header of a new table with no records: file header, descriptors, 0x0D. The fields
-// must have passed checkNewFields(). year is in full (2026 is stored as 126).
+// The header of a new table with no records: file header (version 0x03, or 0x83 when a
+// memo field needs a .DBT file beside the table), descriptors, 0x0D. The fields must have
+// passed checkNewFields(). year is in full (2026 is stored as 126).
 std::string buildHeader(const std::vector<Field>& fields, uint8_t codePage, int year, int month,
                         int day);
+
+bool hasMemo(const std::vector<Field>& fields);
 
 // Record length of a field list: 1 (the flag) + the widths.
 int recordLength(const std::vector<Field>& fields);

@@ -149,8 +149,9 @@ TEST_F(DbfTest, TypeMismatchThrowsArgumentErrorAndLeavesTheRecord) {
         const char* field;
         Value v;
     } cases[] = {
-        {"NAME", Num(1)}, {"QTY", Value::text("1")},      {"DAYIN", Value::text("20260101")},
-        {"PAID", Num(1)}, {"NOTE", Value::logical(true)}, {"WEIGHT", Value()}};
+        {"NAME", Num(1)},   {"QTY", Value::text("1")},      {"DAYIN", Value::text("20260101")},
+        {"PAID", Num(1)},   {"NOTE", Value::logical(true)}, {"NOTE", Value::text("not a block")},
+        {"WEIGHT", Value()}};
     ASSERT_TRUE(t.lockRecord(1));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -198,7 +199,10 @@ TEST_F(DbfTest, NewTableHeaderAsOtherToolsExpectIt) {
     const size_t n = allTypes().size();
     const size_t headerLen = 32 + 32 * n + 1;
     ASSERT_EQ(b.size(), headerLen + 1);
-    EXPECT_EQ(b[0], 0x03);
+    EXPECT_EQ(static_cast<unsigned char>(b[0]), 0x83);  // a memo field: with a .DBT
+    std::string memo = Bytes("WDATA1.DBT");
+    ASSERT_EQ(memo.size(), 512u);
+    EXPECT_EQ(dbf::getU32(memo.data()), 1u);
     int y, m, d;
     date::toYmd(date::today(), y, m, d);
     EXPECT_EQ(static_cast<unsigned char>(b[1]), y - 1900);
@@ -215,6 +219,10 @@ TEST_F(DbfTest, NewTableHeaderAsOtherToolsExpectIt) {
     EXPECT_EQ(b[64 + 17], 2);
     EXPECT_EQ(b[headerLen - 1], 0x0D);
     EXPECT_EQ(b.back(), 0x1A);
+
+    CreateTable("plain.dbf", {{"A", 'C', 1, 0}});
+    EXPECT_EQ(Bytes("PLAIN.DBF")[0], 0x03);
+    EXPECT_FALSE(std::filesystem::exists(Path("PLAIN.DBT")));
 }
 
 TEST_F(DbfTest, AppendKeepsCountDateAndEndMarkInStep) {
@@ -378,17 +386,18 @@ TEST_F(DbfTest, CreateChecksTheFieldList) {
 
 TEST_F(DbfTest, CreateReplacesATableButNotOneOpenElsewhere) {
     // A file made elsewhere in mixed case.
-    std::filesystem::rename(CreateTable("T.DBF"), Path("Consec.dbf"));
+    const std::vector<Field> fields = {{"CODE", 'C', 5, 0}, {"CSNO", 'N', 10, 0}};
+    std::filesystem::rename(CreateTable("T.DBF", fields), Path("Consec.dbf"));
     {
         DbfTable t = Open("CONSEC.DBF");
         Append(t, {Value::text("A")});
     }
-    EXPECT_EQ(CreateTable("CONSEC.DBF"), Path("Consec.dbf"));  // the existing file, not a twin
+    EXPECT_EQ(CreateTable("CONSEC.DBF", fields), Path("Consec.dbf"));  // the existing file, not a twin
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
     DbfTable t = Open("consec.DBF");
     EXPECT_EQ(t.recordCount(), 0u);
     Append(t, {Value::text("B")});
-    ErrorInfo e = ErrorOf([&] { CreateTable("CONSEC.DBF"); });
+    ErrorInfo e = ErrorOf([&] { CreateTable("CONSEC.DBF", fields); });
     EXPECT_EQ(e.genCode, EG_CREATE);
     EXPECT_EQ(t.recordCount(), 1u);
 }
