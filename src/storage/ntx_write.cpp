@@ -1,0 +1,288 @@
+// Changing the tree: B-tree insert with page splits, delete with borrowing and merging, and
+// the free-page list. Every change happens under a writing lock; the lock's release bumps
+// the update counter and rewrites the header.
+#include <cerrno>
+#include <set>
+
+#include "base/error.h"
+#include "storage/ntx.h"
+
+namespace wb {
+
+using ntx::kPageSize;
+
+namespace {
+
+// Restores the caller's cursor after a change moved the path around; the cursor is found
+// again by key and record number at its next move.
+struct KeepCursor {
+    std::string& key;
+    uint32_t& recno;
+    bool& eof;
+    bool& bof;
+    bool& positioned;
+    std::string savedKey = key;
+    uint32_t savedRecno = recno;
+    bool savedEof = eof, savedBof = bof;
+    ~KeepCursor() {
+        key = savedKey;
+        recno = savedRecno;
+        eof = savedEof;
+        bof = savedBof;
+        positioned = savedEof;  // at eof there is nothing to find again
+    }
+};
+
+}  // namespace
+
+void NtxIndex::requireWrite() {
+    if (readOnly_) ioError(EG_WRITE, "index opened read-only:", EROFS);
+}
+
+ntx::Node NtxIndex::node(uint32_t off) {
+    return ntx::toNode(*page(off), geo_);
+}
+
+void NtxIndex::putNode(uint32_t off, const ntx::Node& nd) {
+    auto p = std::make_shared<ntx::Page>();
+    ntx::encode(nd, geo_, p->raw);
+    p->parse(geo_);
+    writeAt(off, p->raw, kPageSize);
+    cache_[off] = p;
+    changed_ = true;
+}
+
+// Reads the link of a free page: the child field of item 0, found through the page's own
+// offsets table; 0 when that table entry is not a slot.
+static uint32_t freeLink(const unsigned char* raw, const ntx::Geometry& g) {
+    int off = ntx::rd16(raw + 2);
+    int last = g.itemBase() + g.maxItems * g.itemSize;
+    if (off < g.itemBase() || off > last || (off - g.itemBase()) % g.itemSize != 0) return 0;
+    return ntx::rd32(raw + off);
+}
+
+bool NtxIndex::validFreeList(uint32_t head) {
+    if (head == freeChecked_) return true;
+    uint64_t size = fileSize();
+    std::set<uint32_t> seen;
+    for (uint32_t cur = head; cur != 0;) {
+        if (cur < kPageSize || cur % kPageSize != 0 || uint64_t{cur} + kPageSize > size ||
+            cur == hdr_.root || !seen.insert(cur).second)
+            return false;
+        unsigned char raw[kPageSize];
+        readAt(cur, raw, kPageSize);
+        cur = freeLink(raw, geo_);
+    }
+    freeChecked_ = head;
+    return true;
+}
+
+uint32_t NtxIndex::allocPage() {
+    if (hdr_.freeHead != 0) {
+        if (validFreeList(hdr_.freeHead)) {
+            uint32_t off = hdr_.freeHead;
+            unsigned char raw[kPageSize];
+            readAt(off, raw, kPageSize);
+            hdr_.freeHead = freeLink(raw, geo_);
+            freeChecked_ = hdr_.freeHead;
+            cache_.erase(off);
+            changed_ = true;
+            return off;
+        }
+        // A list we cannot trust (a foreign writer's stale link, a cycle): drop it rather
+        // than hand out a page that may still be in use.
+        hdr_.freeHead = 0;
+        freeChecked_ = 0;
+        changed_ = true;
+    }
+    uint64_t end = (fileSize() + kPageSize - 1) / kPageSize * kPageSize;
+    if (end + kPageSize > 0xFFFFFC00ULL) corrupt("the index has reached 4 GB");
+    return static_cast<uint32_t>(end);
+}
+
+void NtxIndex::releasePage(uint32_t off) {
+    auto p = std::make_shared<ntx::Page>();
+    ntx::freePage(hdr_.freeHead, geo_, p->raw);
+    p->parse(geo_);
+    writeAt(off, p->raw, kPageSize);
+    cache_.erase(off);
+    bool listSound = hdr_.freeHead == 0 || hdr_.freeHead == freeChecked_;
+    hdr_.freeHead = off;
+    if (listSound) freeChecked_ = off;
+    changed_ = true;
+}
+
+bool NtxIndex::insert(std::string_view keyIn, uint32_t recno) {
+    Lock g(*this, Lock::Write);
+    requireWrite();
+    KeepCursor keep{curKey_, curRecno_, eof_, bof_, positioned_};
+    const std::string key = fitKey(keyIn);
+    const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+    const size_t len = static_cast<size_t>(hdr_.keyLen);
+    if (hdr_.unique && lowerBound(key, len) && curKey_ == key) return false;
+
+    // Descend to the leaf, always past the keys equal to the new one.
+    stack_.clear();
+    uint32_t off = hdr_.root;
+    for (;;) {
+        auto p = page(off);
+        int lo = 0, hi = p->n;
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (cmp(p->keyPtr(mid), k, len) <= 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        push(off, lo);
+        if (p->leaf()) break;
+        off = p->child(lo);
+        if (off == 0)
+            corrupt("branch page " + std::to_string(stack_.back().page) + " has no child at item " +
+                    std::to_string(lo));
+    }
+
+    size_t level = stack_.size() - 1;
+    ntx::Node nd = node(stack_[level].page);
+    ntx::Item item{0, recno, key};
+    nd.items.insert(nd.items.begin() + stack_[level].idx, std::move(item));
+    const size_t m = static_cast<size_t>(hdr_.maxItems);
+    while (nd.items.size() > m) {
+        // Split around the middle key: the lower half goes to a new page, the upper half
+        // stays where it was, the middle key moves up.
+        size_t mid = nd.items.size() / 2;
+        ntx::Node left;
+        left.items.assign(nd.items.begin(), nd.items.begin() + static_cast<long>(mid));
+        left.right = nd.items[mid].child;
+        ntx::Item up = std::move(nd.items[mid]);
+        nd.items.erase(nd.items.begin(), nd.items.begin() + static_cast<long>(mid) + 1);
+        uint32_t leftOff = allocPage();
+        putNode(leftOff, left);
+        putNode(stack_[level].page, nd);
+        up.child = leftOff;
+        if (level == 0) {
+            ntx::Node root;
+            root.items.push_back(std::move(up));
+            root.right = stack_[0].page;
+            uint32_t rootOff = allocPage();
+            putNode(rootOff, root);
+            hdr_.root = rootOff;
+            return true;
+        }
+        --level;
+        nd = node(stack_[level].page);
+        nd.items.insert(nd.items.begin() + stack_[level].idx, std::move(up));
+    }
+    putNode(stack_[level].page, nd);
+    return true;
+}
+
+bool NtxIndex::remove(std::string_view keyIn, uint32_t recno) {
+    Lock g(*this, Lock::Write);
+    requireWrite();
+    KeepCursor keep{curKey_, curRecno_, eof_, bof_, positioned_};
+    const std::string key = fitKey(keyIn);
+    if (!locate(key, recno)) return false;
+
+    size_t level = stack_.size() - 1;
+    int idx = stack_[level].idx;
+    uint32_t at = stack_[level].page;
+    if (page(at)->leaf()) {
+        ntx::Node nd = node(at);
+        nd.items.erase(nd.items.begin() + idx);
+        putNode(at, nd);
+    } else {
+        // A key in a branch page is replaced by the key just before it, which sits at the
+        // end of a leaf.
+        descendLast(page(at)->child(idx));
+        const Frame& lf = stack_.back();
+        ntx::Node leaf = node(lf.page);
+        if (leaf.items.empty() || lf.idx != static_cast<int>(leaf.items.size()) - 1)
+            corrupt("leaf page " + std::to_string(lf.page) + " below a branch key is empty");
+        ntx::Node branch = node(at);
+        branch.items[static_cast<size_t>(idx)].key = leaf.items.back().key;
+        branch.items[static_cast<size_t>(idx)].recno = leaf.items.back().recno;
+        leaf.items.pop_back();
+        putNode(at, branch);
+        putNode(lf.page, leaf);
+        level = stack_.size() - 1;
+    }
+    fixUnderflow(level);
+    return true;
+}
+
+void NtxIndex::fixUnderflow(size_t level) {
+    const size_t half = static_cast<size_t>(hdr_.half);
+    for (; level > 0; --level) {
+        const uint32_t off = stack_[level].page;
+        ntx::Node nd = node(off);
+        if (nd.items.size() >= half) return;
+        const uint32_t parentOff = stack_[level - 1].page;
+        ntx::Node parent = node(parentOff);
+        const size_t c = static_cast<size_t>(stack_[level - 1].idx);
+        const uint32_t leftOff = c > 0 ? parent.childAt(c - 1) : 0;
+        const uint32_t rightOff = c < parent.items.size() ? parent.childAt(c + 1) : 0;
+        if (leftOff != 0) {
+            ntx::Node left = node(leftOff);
+            if (left.items.size() > half) {  // borrow through the separator on the left
+                ntx::Item& sep = parent.items[c - 1];
+                nd.items.insert(nd.items.begin(), ntx::Item{left.right, sep.recno, sep.key});
+                sep.key = left.items.back().key;
+                sep.recno = left.items.back().recno;
+                left.right = left.items.back().child;
+                left.items.pop_back();
+                putNode(leftOff, left);
+                putNode(off, nd);
+                putNode(parentOff, parent);
+                return;
+            }
+        }
+        if (rightOff != 0) {
+            ntx::Node right = node(rightOff);
+            if (right.items.size() > half) {  // borrow through the separator on the right
+                ntx::Item& sep = parent.items[c];
+                nd.items.push_back(ntx::Item{nd.right, sep.recno, sep.key});
+                nd.right = right.items.front().child;
+                sep.key = right.items.front().key;
+                sep.recno = right.items.front().recno;
+                right.items.erase(right.items.begin());
+                putNode(rightOff, right);
+                putNode(off, nd);
+                putNode(parentOff, parent);
+                return;
+            }
+        }
+        if (leftOff != 0) {  // merge into the left neighbour
+            ntx::Node left = node(leftOff);
+            const ntx::Item& sep = parent.items[c - 1];
+            left.items.push_back(ntx::Item{left.right, sep.recno, sep.key});
+            left.items.insert(left.items.end(), nd.items.begin(), nd.items.end());
+            left.right = nd.right;
+            parent.setChildAt(c, leftOff);
+            parent.items.erase(parent.items.begin() + static_cast<long>(c) - 1);
+            putNode(leftOff, left);
+            releasePage(off);
+        } else if (rightOff != 0) {  // merge the right neighbour into this page
+            ntx::Node right = node(rightOff);
+            const ntx::Item& sep = parent.items[c];
+            nd.items.push_back(ntx::Item{nd.right, sep.recno, sep.key});
+            nd.items.insert(nd.items.end(), right.items.begin(), right.items.end());
+            nd.right = right.right;
+            parent.setChildAt(c + 1, off);
+            parent.items.erase(parent.items.begin() + static_cast<long>(c));
+            putNode(off, nd);
+            releasePage(rightOff);
+        } else {
+            corrupt("branch page " + std::to_string(parentOff) + " has a single child");
+        }
+        if (level - 1 == 0 && parent.items.empty()) {
+            // The root lost its last key: its only child becomes the root.
+            hdr_.root = parent.right;
+            releasePage(parentOff);
+            return;
+        }
+        putNode(parentOff, parent);
+    }
+}
+
+}  // namespace wb
