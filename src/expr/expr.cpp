@@ -15,8 +15,15 @@ namespace {
 // it gets large.
 constexpr size_t kMaxCached = 4096;
 
-std::unordered_map<std::string, Compiled>& cache() {
-    static std::unordered_map<std::string, Compiled> c;
+// Looked up by string_view, so that evaluate(text) builds no string for a cached text.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using Cache = std::unordered_map<std::string, Compiled, TextHash, std::equal_to<>>;
+
+Cache& cache() {
+    static Cache c;
     return c;
 }
 
@@ -47,13 +54,12 @@ Compiled compileUncached(std::string_view text) {
 }
 
 Compiled compile(std::string_view text) {
-    auto& c = cache();
-    std::string key(text);
-    auto it = c.find(key);
+    Cache& c = cache();
+    auto it = c.find(text);
     if (it != c.end()) return it->second;
     Compiled p = compileUncached(text);
     if (c.size() >= kMaxCached) c.clear();
-    c.emplace(std::move(key), p);
+    c.emplace(std::string(text), p);
     return p;
 }
 

@@ -12,8 +12,17 @@ Value part(int v, int width) {
     return Value::number(v, width, 0);
 }
 
+// date::dtos's text, built without printf: index keys call DTOS once per record.
 Value fDtos(const Call& c) {
-    return Value::text(date::dtos(c.date(0)));
+    int32_t d = c.date(0);
+    if (d == date::kEmpty) return Value::text(date::dtos(d));
+    int y, m, dd;
+    date::toYmd(d, y, m, dd);
+    if (y < 0 || y > 9999) return Value::text(date::dtos(d));
+    const char s[8] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                       char('0' + y % 10),   char('0' + m / 10),       char('0' + m % 10),
+                       char('0' + dd / 10),  char('0' + dd % 10)};
+    return Value::text(std::string_view(s, 8));
 }
 Value fDtoc(const Call& c) {
     return Value::text(date::dtoc(c.date(0)));

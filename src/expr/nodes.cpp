@@ -1,5 +1,6 @@
 // The node classes behind the factories of node.h.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "base/cp874.h"
@@ -279,23 +280,15 @@ class BinaryNode final : public Node {
     NodePtr a_, b_;
 };
 
-class CallNode final : public Node {
+// A call of a library or defined function. The arguments of the common small arities live
+// in a fixed array on the stack: a key or formula evaluation allocates nothing for them.
+class CallBase : public Node {
   public:
-    CallNode(int pos, std::string name, std::vector<NodePtr> args)
-        : Node(pos), name_(std::move(name)), args_(std::move(args)) {}
+    CallBase(int pos, std::string name) : Node(pos), name_(std::move(name)) {}
 
-    Value eval(Context& ctx) const override {
-        const FunctionDef& f = function();
-        constexpr size_t kInline = 4;
-        Value inline_[kInline];
-        std::vector<Value> heap;
-        Value* a = inline_;
-        if (args_.size() > kInline) {
-            heap.resize(args_.size());
-            a = heap.data();
-        }
-        for (size_t i = 0; i < args_.size(); ++i) a[i] = args_[i]->eval(ctx);
-        std::span<const Value> args(a, args_.size());
+  protected:
+    Value invoke(std::span<const Value> args, Context& ctx) const {
+        const FunctionDef& f = function(args.size());
         if (f.builtin) {
             Call call{args, ctx, cache_, name_};
             return f.builtin(call);
@@ -304,24 +297,54 @@ class CallNode final : public Node {
     }
 
   private:
-    const FunctionDef& function() const {
+    const FunctionDef& function(size_t argc) const {
         FunctionTable& t = FunctionTable::global();
         if (!def_ || epoch_ != t.epoch()) {
             def_ = t.find(name_);
             epoch_ = t.epoch();
         }
         if (!def_) nameError(EG_NOFUNC, kSubNoFunc, "Undefined function", name_);
-        int n = static_cast<int>(args_.size());
+        int n = static_cast<int>(argc);
         if (n < def_->minArgs || (def_->maxArgs >= 0 && n > def_->maxArgs))
             raise(EG_ARG, "EXPR", kSubArgCount, "Wrong number of arguments", name_, {});
         return *def_;
     }
 
     std::string name_;
-    std::vector<NodePtr> args_;
     mutable const FunctionDef* def_ = nullptr;
     mutable uint64_t epoch_ = 0;
     mutable VarCache cache_;
+};
+
+template <size_t N>
+class FixedCallNode final : public CallBase {
+  public:
+    FixedCallNode(int pos, std::string name, std::vector<NodePtr> args)
+        : CallBase(pos, std::move(name)) {
+        for (size_t i = 0; i < N; ++i) args_[i] = std::move(args[i]);
+    }
+    Value eval(Context& ctx) const override {
+        std::array<Value, N> a;
+        for (size_t i = 0; i < N; ++i) a[i] = args_[i]->eval(ctx);
+        return invoke(std::span<const Value>(a.data(), N), ctx);
+    }
+
+  private:
+    std::array<NodePtr, N> args_;
+};
+
+class CallNode final : public CallBase {
+  public:
+    CallNode(int pos, std::string name, std::vector<NodePtr> args)
+        : CallBase(pos, std::move(name)), args_(std::move(args)) {}
+    Value eval(Context& ctx) const override {
+        std::vector<Value> a(args_.size());
+        for (size_t i = 0; i < args_.size(); ++i) a[i] = args_[i]->eval(ctx);
+        return invoke(a, ctx);
+    }
+
+  private:
+    std::vector<NodePtr> args_;
 };
 
 }  // namespace
@@ -398,7 +421,24 @@ NodePtr makeBinary(int pos, BinaryFn fn, NodePtr a, NodePtr b) {
 NodePtr makeCall(int pos, std::string name, std::vector<NodePtr> args) {
     int d = 0;
     for (const NodePtr& n : args) d = std::max(d, n->depth());
-    auto n = std::make_unique<CallNode>(pos, std::move(name), std::move(args));
+    NodePtr n;
+    switch (args.size()) {
+        case 0:
+            n = std::make_unique<FixedCallNode<0>>(pos, std::move(name), std::move(args));
+            break;
+        case 1:
+            n = std::make_unique<FixedCallNode<1>>(pos, std::move(name), std::move(args));
+            break;
+        case 2:
+            n = std::make_unique<FixedCallNode<2>>(pos, std::move(name), std::move(args));
+            break;
+        case 3:
+            n = std::make_unique<FixedCallNode<3>>(pos, std::move(name), std::move(args));
+            break;
+        default:
+            n = std::make_unique<CallNode>(pos, std::move(name), std::move(args));
+            break;
+    }
     n->setDepth(d + 1);
     return n;
 }

@@ -154,6 +154,21 @@ TEST_F(Functions, Dates) {
     });
 }
 
+TEST_F(Functions, DtosAgreesWithTheDateHelperAcrossTheCalendar) {
+    wb::expr::Compiled dtos = wb::expr::compile("DTOS(DVALUE)");
+    reg.declare("DVALUE", Value::date(0));
+    for (int32_t d : {wb::date::fromYmd(1, 1, 1), wb::date::fromYmd(1899, 12, 31),
+                      wb::date::fromYmd(1970, 1, 1), wb::date::fromYmd(2024, 2, 29),
+                      wb::date::fromYmd(9999, 12, 31), 0}) {
+        reg.set("DVALUE", Value::date(d));
+        EXPECT_EQ(wb::expr::eval(dtos, ctx).str(), wb::date::dtos(d)) << d;
+    }
+    for (int32_t d = wb::date::fromYmd(2023, 12, 1); d < wb::date::fromYmd(2025, 1, 31); ++d) {
+        reg.set("DVALUE", Value::date(d));
+        ASSERT_EQ(wb::expr::eval(dtos, ctx).str(), wb::date::dtos(d)) << d;
+    }
+}
+
 TEST_F(Functions, EmptyIsTheEmptyValueOfEachType) {
     run({
         {"EMPTY('  ')", L(true)},
