@@ -263,10 +263,27 @@ NtxIndex::PagePtr NtxIndex::page(uint32_t off) {
     return p;
 }
 
+void NtxIndex::restart() {
+    stack_.clear();
+    entered_.clear();
+    direction_ = 0;
+}
+
+void NtxIndex::turn(int direction) {
+    // Walking one way, a sound tree enters each page once; going the other way re-enters
+    // pages already seen, so the record starts again from the pages on the path.
+    if (direction_ == direction) return;
+    direction_ = direction;
+    entered_.clear();
+    for (const Frame& f : stack_) entered_.insert(f.page);
+}
+
 void NtxIndex::push(uint32_t off, int idx) {
     for (const Frame& f : stack_)
         if (f.page == off)
             corrupt("page " + std::to_string(off) + " is reached again below itself (a cycle)");
+    if (!entered_.insert(off).second)
+        corrupt("page " + std::to_string(off) + " is reached twice (a shared page or a cycle)");
     if (stack_.size() >= kMaxDepth) corrupt("the tree is more than 64 levels deep");
     stack_.push_back({off, idx});
 }
@@ -295,7 +312,7 @@ void NtxIndex::setCurrent() {
 }
 
 void NtxIndex::setEof() {
-    stack_.clear();
+    restart();
     eof_ = true;
     positioned_ = true;
     curKey_.clear();
@@ -356,6 +373,7 @@ bool NtxIndex::settleBackward() {
 }
 
 bool NtxIndex::stepNext() {
+    turn(1);
     Frame& f = stack_.back();
     PagePtr p = page(f.page);
     f.idx += 1;
@@ -370,6 +388,7 @@ bool NtxIndex::stepNext() {
 }
 
 bool NtxIndex::stepPrev() {
+    turn(-1);
     Frame& f = stack_.back();
     PagePtr p = page(f.page);
     if (p->leaf()) {
@@ -385,7 +404,7 @@ bool NtxIndex::stepPrev() {
 }
 
 bool NtxIndex::lowerBound(std::string_view text, size_t len) {
-    stack_.clear();
+    restart();
     const auto* t = reinterpret_cast<const unsigned char*>(text.data());
     uint32_t off = hdr_.root;
     for (;;) {
@@ -408,7 +427,7 @@ bool NtxIndex::lowerBound(std::string_view text, size_t len) {
 }
 
 bool NtxIndex::lowerBoundEntry(std::string_view key, uint32_t recno) {
-    stack_.clear();
+    restart();
     const auto* k = reinterpret_cast<const unsigned char*>(key.data());
     const size_t len = static_cast<size_t>(hdr_.keyLen);
     uint32_t off = hdr_.root;
@@ -450,7 +469,9 @@ bool NtxIndex::locate(std::string_view key, uint32_t recno) {
         if (!stepNext()) break;
     }
     if (!after.empty()) {
+        restart();
         stack_ = std::move(after);
+        turn(1);
         curKey_ = std::move(afterKey);
         curRecno_ = afterRecno;
         eof_ = false;
@@ -469,7 +490,7 @@ bool NtxIndex::ensurePosition() {
 
 void NtxIndex::top() {
     Lock g(*this, Lock::Read);
-    stack_.clear();
+    restart();
     bof_ = false;
     descendFirst(hdr_.root);
     if (!settleForward()) bof_ = true;
@@ -477,7 +498,7 @@ void NtxIndex::top() {
 
 void NtxIndex::bottom() {
     Lock g(*this, Lock::Read);
-    stack_.clear();
+    restart();
     bof_ = false;
     descendLast(hdr_.root);
     if (!settleBackward()) {
@@ -509,7 +530,7 @@ long NtxIndex::skip(long n) {
     bool fromEnd = eof_;
     if (!fromEnd && !ensurePosition() && eof_) fromEnd = true;
     if (fromEnd) {
-        stack_.clear();
+        restart();
         descendLast(hdr_.root);
         if (!settleBackward()) {
             setEof();
@@ -521,7 +542,7 @@ long NtxIndex::skip(long n) {
     while (moved < -n) {
         if (!stepPrev()) {
             // Past the first key: stay on it.
-            stack_.clear();
+            restart();
             descendFirst(hdr_.root);
             settleForward();
             bof_ = true;

@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "storage/ntx_format.h"
@@ -179,6 +180,8 @@ class NtxIndex {
     void refreshHeader();
     void dropCache();
     PagePtr page(uint32_t off);
+    void restart();
+    void turn(int direction);
     void push(uint32_t off, int idx);
     int cmp(const unsigned char* a, const unsigned char* b, size_t len) const;
     void setCurrent();
@@ -220,6 +223,8 @@ class NtxIndex {
     uint32_t freeChecked_ = 0;  // free-list head last walked and found sound
 
     std::vector<Frame> stack_;
+    std::unordered_set<uint32_t> entered_;  // pages entered since the walk began or turned
+    int direction_ = 0;
     bool positioned_ = false;  // stack_ matches the current tree
     bool eof_ = true;
     bool bof_ = false;

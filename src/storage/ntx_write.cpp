@@ -2,7 +2,8 @@
 // the free-page list. Every change happens under a writing lock; the lock's release bumps
 // the update counter and rewrites the header.
 #include <cerrno>
-#include <set>
+#include <unordered_set>
+#include <vector>
 
 #include "base/error.h"
 #include "storage/ntx.h"
@@ -64,14 +65,34 @@ static uint32_t freeLink(const unsigned char* raw, const ntx::Geometry& g) {
 bool NtxIndex::validFreeList(uint32_t head) {
     if (head == freeChecked_) return true;
     uint64_t size = fileSize();
-    std::set<uint32_t> seen;
+    std::unordered_set<uint32_t> list;
+    bool stale = false;  // a page still showing keys, as other writers leave them
     for (uint32_t cur = head; cur != 0;) {
         if (cur < kPageSize || cur % kPageSize != 0 || uint64_t{cur} + kPageSize > size ||
-            cur == hdr_.root || !seen.insert(cur).second)
+            cur == hdr_.root || !list.insert(cur).second)
             return false;
         unsigned char raw[kPageSize];
         readAt(cur, raw, kPageSize);
+        if (ntx::rd16(raw) != 0) stale = true;
         cur = freeLink(raw, geo_);
+    }
+    if (stale) {
+        // A page with keys might still be in the tree: only a walk of the tree can tell.
+        // Pages we free carry no keys, and no page of a sound tree but the root is empty.
+        std::vector<uint32_t> todo{hdr_.root};
+        std::unordered_set<uint32_t> seen;
+        while (!todo.empty()) {
+            uint32_t off = todo.back();
+            todo.pop_back();
+            if (off == 0 || !seen.insert(off).second) continue;
+            if (list.count(off)) return false;
+            ntx::Page p;
+            if (off % kPageSize != 0 || uint64_t{off} + kPageSize > size) return false;
+            readAt(off, p.raw, kPageSize);
+            if (!p.parse(geo_).empty()) return false;
+            if (!p.leaf())
+                for (int i = 0; i <= p.n; ++i) todo.push_back(p.child(i));
+        }
     }
     freeChecked_ = head;
     return true;
@@ -113,8 +134,8 @@ void NtxIndex::releasePage(uint32_t off) {
 }
 
 bool NtxIndex::insert(std::string_view keyIn, uint32_t recno) {
-    Lock g(*this, Lock::Write);
     requireWrite();
+    Lock g(*this, Lock::Write);
     KeepCursor keep{curKey_, curRecno_, eof_, bof_, positioned_};
     const std::string key = fitKey(keyIn);
     const auto* k = reinterpret_cast<const unsigned char*>(key.data());
@@ -122,7 +143,7 @@ bool NtxIndex::insert(std::string_view keyIn, uint32_t recno) {
     if (hdr_.unique && lowerBound(key, len) && curKey_ == key) return false;
 
     // Descend to the leaf, always past the keys equal to the new one.
-    stack_.clear();
+    restart();
     uint32_t off = hdr_.root;
     for (;;) {
         auto p = page(off);
@@ -178,8 +199,8 @@ bool NtxIndex::insert(std::string_view keyIn, uint32_t recno) {
 }
 
 bool NtxIndex::remove(std::string_view keyIn, uint32_t recno) {
-    Lock g(*this, Lock::Write);
     requireWrite();
+    Lock g(*this, Lock::Write);
     KeepCursor keep{curKey_, curRecno_, eof_, bof_, positioned_};
     const std::string key = fitKey(keyIn);
     if (!locate(key, recno)) return false;
@@ -194,6 +215,7 @@ bool NtxIndex::remove(std::string_view keyIn, uint32_t recno) {
     } else {
         // A key in a branch page is replaced by the key just before it, which sits at the
         // end of a leaf.
+        turn(-1);
         descendLast(page(at)->child(idx));
         const Frame& lf = stack_.back();
         ntx::Node leaf = node(lf.page);
