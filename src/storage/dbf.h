@@ -121,8 +121,10 @@ class DbfTable {
     bool lockRecord(uint32_t recno);
     void unlockRecord(uint32_t recno);
     bool recordLocked(uint32_t recno) const;
-    // Whole-file lock: drops this table's record locks, then tries once; false when any
-    // other station holds a record or file lock.
+    // Whole-file lock: tries once; false when any other station holds a record or file
+    // lock (our own record locks stay as they were). Once granted it covers every record,
+    // this table's record locks included, and unlockRecord() no longer releases anything
+    // until unlockAll(). Re-reads the buffer's record as lockRecord() does.
     bool lockFile();
     bool fileLocked() const { return fileLocked_; }
     // Releases every record lock and the file lock of this table.
