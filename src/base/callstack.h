@@ -32,7 +32,7 @@ constexpr const char* baseName(const char* path) {
 }
 
 class Routine {
-public:
+  public:
     // REQUIRES: the texts live as long as the program (string literals, __FILE__).
     Routine(const char* file, const char* routine, int line) noexcept
         : file_(file), routine_(routine), line_(line), up_(top_) {
@@ -47,7 +47,7 @@ public:
     const Routine* up() const noexcept { return up_; }
     Frame frame() const noexcept { return Frame{baseName(file_), routine_, line_}; }
 
-private:
+  private:
     const char* file_;
     const char* routine_;
     int line_;
