@@ -33,6 +33,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/value.h"
@@ -68,6 +69,10 @@ class DbfTable {
 
     bool isOpen() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }
+    // The open file was renamed to `path` by the caller (a pack opens the new table under a
+    // temporary name, then moves it over the old one so that no other station gets in
+    // between): the name this table goes by from now on.
+    void renamed(std::string path) { path_ = std::move(path); }
     OpenMode mode() const { return mode_; }
     bool readOnly() const { return access_ == Access::ReadOnly; }
 
