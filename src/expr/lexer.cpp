@@ -1,6 +1,8 @@
 #include "expr/lexer.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "base/cp874.h"
 #include "expr/errors.h"
@@ -82,9 +84,10 @@ Token Lexer::next() {
             }
         }
         if (i_ < src_.size() && isNameChar(src_[i_])) fail(start, "malformed number");
+        if (!std::isfinite(whole)) fail(start, "number too large");
         t.kind = Tok::Number;
         t.number = whole + frac / scale;
-        t.decimals = decimals;
+        t.decimals = std::min(decimals, 9);  // as many as arithmetic keeps
         t.text = std::string(src_.substr(start, i_ - start));
         return t;
     }

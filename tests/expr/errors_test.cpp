@@ -142,6 +142,7 @@ TEST_F(Errors, PathologicalNestingFailsCleanly) {
     std::string chain = "1";
     for (int i = 0; i < 100000; ++i) chain += "+1";
     EXPECT_EQ(errorOf(chain, ctx).genCode, wb::EG_SYNTAX);
+    EXPECT_EQ(errorOf(std::string(400, '9'), ctx).genCode, wb::EG_SYNTAX);
 }
 
 }  // namespace
