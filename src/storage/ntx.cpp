@@ -191,7 +191,6 @@ void NtxIndex::acquire(Lock::Mode mode) {
     changed_ = false;
     try {
         if (share_ == Share::Shared) refreshHeader();
-        if (cache_.size() > kCacheLimit) cache_.clear();
     } catch (...) {
         lockDepth_ = 0;
         if (share_ == Share::Shared) lock::unlock(fd_, lockByte_, 1);
@@ -250,16 +249,14 @@ void NtxIndex::dropCache() {
 // ---- pages ---------------------------------------------------------------------------
 
 NtxIndex::PagePtr NtxIndex::page(uint32_t off) {
-    auto it = cache_.find(off);
-    if (it != cache_.end()) return it->second;
+    if (PagePtr p = cache_.find(off)) return p;
     if (off < kPageSize || off % kPageSize != 0)
         corrupt("page pointer " + std::to_string(off) + " is not a page of the tree");
-    auto p = std::make_shared<ntx::Page>();
+    std::shared_ptr<ntx::Page> p = cache_.blank();
     readAt(off, p->raw, kPageSize);
     std::string bad = p->parse(geo_);
     if (!bad.empty()) corrupt("page " + std::to_string(off) + " " + bad);
-    if (cache_.size() >= kCacheLimit * 2) cache_.clear();
-    cache_.emplace(off, p);
+    cache_.put(off, p);
     return p;
 }
 
@@ -282,7 +279,9 @@ void NtxIndex::push(uint32_t off, int idx) {
     for (const Frame& f : stack_)
         if (f.page == off)
             corrupt("page " + std::to_string(off) + " is reached again below itself (a cycle)");
-    if (!entered_.insert(off).second)
+    // A descent from the root cannot loop past the checks above; only a walk from key to key
+    // could go round through a page reached twice, so only walks keep the record.
+    if (direction_ != 0 && !entered_.insert(off).second)
         corrupt("page " + std::to_string(off) + " is reached twice (a shared page or a cycle)");
     if (stack_.size() >= kMaxDepth) corrupt("the tree is more than 64 levels deep");
     stack_.push_back({off, idx});

@@ -29,10 +29,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "storage/ntx_cache.h"
 #include "storage/ntx_format.h"
 #include "storage/ntx_page.h"
 
@@ -159,8 +159,8 @@ class NtxIndex {
     // for damage found inside the tree (a header that cannot be read still throws).
     NtxCheckReport check();
 
-    // Pages kept in memory between lock periods that saw no change (dropped when full).
-    static constexpr size_t kCacheLimit = 16384;
+    // Pages kept in memory while no other station changes the index (about 1 KB each).
+    static constexpr size_t kCacheLimit = 8192;
 
   private:
     struct Frame {
@@ -215,7 +215,7 @@ class NtxIndex {
     uint64_t lockByte_ = 0;
     ntx::Header hdr_;
     ntx::Geometry geo_;
-    std::unordered_map<uint32_t, PagePtr> cache_;
+    ntx::PageCache cache_{kCacheLimit};
 
     int lockDepth_ = 0;
     Lock::Mode lockMode_ = Lock::Read;

@@ -49,7 +49,7 @@ void NtxIndex::putNode(uint32_t off, const ntx::Node& nd) {
     ntx::encode(nd, geo_, p->raw);
     p->parse(geo_);
     writeAt(off, p->raw, kPageSize);
-    cache_[off] = p;
+    cache_.put(off, std::move(p));
     changed_ = true;
 }
 
@@ -106,7 +106,7 @@ uint32_t NtxIndex::allocPage() {
             readAt(off, raw, kPageSize);
             hdr_.freeHead = freeLink(raw, geo_);
             freeChecked_ = hdr_.freeHead;
-            cache_.erase(off);
+            cache_.forget(off);
             changed_ = true;
             return off;
         }
@@ -122,11 +122,10 @@ uint32_t NtxIndex::allocPage() {
 }
 
 void NtxIndex::releasePage(uint32_t off) {
-    auto p = std::make_shared<ntx::Page>();
-    ntx::freePage(hdr_.freeHead, geo_, p->raw);
-    p->parse(geo_);
-    writeAt(off, p->raw, kPageSize);
-    cache_.erase(off);
+    unsigned char raw[kPageSize];
+    ntx::freePage(hdr_.freeHead, geo_, raw);
+    writeAt(off, raw, kPageSize);
+    cache_.forget(off);
     bool listSound = hdr_.freeHead == 0 || hdr_.freeHead == freeChecked_;
     hdr_.freeHead = off;
     if (listSound) freeChecked_ = off;
