@@ -5,5 +5,9 @@
 namespace wbctl {
 
 int cmdEval(int argc, char** argv);
+int cmdInit(int argc, char** argv);
+int cmdCheck(int argc, char** argv);
+int cmdReindex(int argc, char** argv);
+int cmdDump(int argc, char** argv);
 
 }  // namespace wbctl

@@ -14,6 +14,12 @@ struct Command {
 
 const Command kCommands[] = {
     {"eval", wbctl::cmdEval, "eval [--set NAME=EXPR]... EXPR   evaluate an expression"},
+    {"init", wbctl::cmdInit,
+     "init DIR --admin CODE --password PASS [--demo]   make a new installation"},
+    {"check", wbctl::cmdCheck,
+     "check DIR | check TABLE.dbf [INDEX.ntx]...   verify tables and indexes"},
+    {"reindex", wbctl::cmdReindex, "reindex DIR [--pack]   rebuild every index of an installation"},
+    {"dump", wbctl::cmdDump, "dump TABLE.dbf [--index INDEX.ntx]   print the records"},
 };
 
 int usage() {
