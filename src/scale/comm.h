@@ -76,8 +76,8 @@ class Comm {
     // returns, no other thread touches the port any more. True.
     virtual bool closecomm(int ref) = 0;
 
-    // Blocks until bytes may be waiting on the port or the time has passed (for callers
-    // that have nothing else to do meanwhile: wbctl, tests). False when the time passed.
+    // Blocks until bytes are waiting on the port or the time has passed (for callers that
+    // have nothing else to do meanwhile: wbctl, tests). False when the time passed.
     virtual bool waitcomm(int ref, std::chrono::milliseconds timeout) = 0;
     // A descriptor that becomes readable when bytes arrive, for an event loop (-1 when the
     // port has none); the loop calls waitcomm(ref, 0ms) to rearm it.

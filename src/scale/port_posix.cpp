@@ -170,13 +170,18 @@ class PosixComm::Port {
     }
 
     bool wait(std::chrono::milliseconds timeout) {
-        if (ring_.waiting() > 0) return true;
-        pollfd p{wakeFd_, POLLIN, 0};
-        int r;
-        do r = ::poll(&p, 1, static_cast<int>(std::max<int64_t>(0, timeout.count())));
-        while (r < 0 && errno == EINTR);
-        if (r > 0) drain(wakeFd_);
-        return r > 0;
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + timeout;
+        while (true) {
+            // Rearm first, then look: bytes published after the look signal again. A
+            // wake-up may be stale (its bytes already read): then the loop waits again.
+            drain(wakeFd_);
+            if (ring_.waiting() > 0) return true;
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) return false;
+            pollfd p{wakeFd_, POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>(left.count()));
+        }
     }
 
     int wakeFd() const { return wakeFd_; }
