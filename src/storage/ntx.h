@@ -161,6 +161,7 @@ class NtxIndex {
 
     // Pages kept in memory while no other station changes the index (about 1 KB each).
     static constexpr size_t kCacheLimit = 8192;
+    void setCacheLimit(size_t pages) { cache_.setLimit(pages); }
 
   private:
     struct Frame {

@@ -31,6 +31,10 @@ class PageCache {
     // Caches page as the page at off (replacing what was cached there).
     void put(uint32_t off, std::shared_ptr<Page> page);
     void forget(uint32_t off);
+    void setLimit(size_t limit) {
+        clear();
+        limit_ = limit < 1 ? 1 : limit;
+    }
     void clear() {
         slots_.clear();
         index_.clear();

@@ -19,6 +19,7 @@ namespace {
 struct Case {
     int keyLen;
     int count;
+    size_t cachePages = NtxIndex::kCacheLimit;
 };
 
 class NtxModel : public ::testing::TestWithParam<Case> {
@@ -55,6 +56,7 @@ class NtxModel : public ::testing::TestWithParam<Case> {
         SCOPED_TRACE(when);
         ix.close();
         ix.open(path);
+        ix.setCacheLimit(GetParam().cachePages);
         wb::NtxCheckReport r = ix.check();
         for (const auto& p : r.problems) ADD_FAILURE() << p;
         ASSERT_EQ(r.entries, modelEntries());
@@ -183,7 +185,6 @@ TEST_P(NtxModel, RandomOperationsMatchMultimap) {
         model.emplace(k, nextRecno++);  // the build orders ties by record number, as here
     }
     NtxIndex::build(path, "KEYFIELD", keyLen, 0, false, keys);
-    ix.open(path);
     ASSERT_NO_FATAL_FAILURE(reopenAndCheck("after build"));
     const int ops = std::max(200, c.count);
     ASSERT_NO_FATAL_FAILURE(phase(ops, 6, 2));
@@ -207,16 +208,21 @@ TEST_P(NtxModel, RandomOperationsMatchMultimap) {
 
 // keyLen 10: m = 50; keyLen 40: m = 18; keyLen 200: m = 2, so a few dozen keys already
 // make four or five levels and every underflow path is taken.
-INSTANTIATE_TEST_SUITE_P(Sweep, NtxModel,
-                         ::testing::Values(Case{10, 0}, Case{10, 1}, Case{10, 49}, Case{10, 50},
-                                           Case{10, 51}, Case{10, 101}, Case{10, 2600},
-                                           Case{10, 2602}, Case{10, 5000}, Case{40, 17},
-                                           Case{40, 18}, Case{40, 19}, Case{40, 360}, Case{40, 361},
-                                           Case{40, 7000}, Case{200, 2}, Case{200, 3}, Case{200, 8},
-                                           Case{200, 9}, Case{200, 26}, Case{200, 300}),
-                         [](const ::testing::TestParamInfo<Case>& i) {
-                             return "len" + std::to_string(i.param.keyLen) + "_n" +
-                                    std::to_string(i.param.count);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sweep, NtxModel,
+    ::testing::Values(Case{10, 0}, Case{10, 1}, Case{10, 49}, Case{10, 50}, Case{10, 51},
+                      Case{10, 101}, Case{10, 2600}, Case{10, 2602}, Case{10, 5000}, Case{40, 17},
+                      Case{40, 18}, Case{40, 19}, Case{40, 360}, Case{40, 361}, Case{40, 7000},
+                      Case{200, 2}, Case{200, 3}, Case{200, 8}, Case{200, 9}, Case{200, 26},
+                      Case{200, 300},
+                      // A cache far smaller than the tree: pages come and go mid-walk.
+                      Case{10, 2602, 3}, Case{200, 300, 1}),
+    [](const ::testing::TestParamInfo<Case>& i) {
+        std::string name =
+            "len" + std::to_string(i.param.keyLen) + "_n" + std::to_string(i.param.count);
+        if (i.param.cachePages < NtxIndex::kCacheLimit)
+            name += "_cache" + std::to_string(i.param.cachePages);
+        return name;
+    });
 
 }  // namespace
