@@ -9,5 +9,6 @@ int cmdInit(int argc, char** argv);
 int cmdCheck(int argc, char** argv);
 int cmdReindex(int argc, char** argv);
 int cmdDump(int argc, char** argv);
+int cmdScale(int argc, char** argv);
 
 }  // namespace wbctl

@@ -20,6 +20,8 @@ const Command kCommands[] = {
      "check DIR | check TABLE.dbf [INDEX.ntx]...   verify tables and indexes"},
     {"reindex", wbctl::cmdReindex, "reindex DIR [--pack]   rebuild every index of an installation"},
     {"dump", wbctl::cmdDump, "dump TABLE.dbf [--index INDEX.ntx]   print the records"},
+    {"scale", wbctl::cmdScale,
+     "scale [--settings FILE] [--scale N] [--frames K]   print the readings of a scale"},
 };
 
 int usage() {
