@@ -1,0 +1,289 @@
+// wbctl init, check, reindex and dump, run as the installer runs them, on fresh folders.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "base/cp874.h"
+#include "storage/catalogue.h"
+#include "storage/dbf.h"
+#include "storage/encrypt.h"
+#include "storage/fsname.h"
+
+namespace wb {
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;
+};
+
+bool Has(const std::string& text, const std::string& fragment) {
+    return text.find(fragment) != std::string::npos;
+}
+
+class WbctlTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/wb_wbctl_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        site_ = dir_ + "/site";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Runs wbctl with these arguments (already quoted where needed); stdout and stderr.
+    Result Wbctl(const std::string& args) {
+        Result r;
+        std::string cmd = std::string("'") + WBCTL_PATH + "' " + args + " 2>&1";
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        int status = ::pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return r;
+    }
+    // check of the whole site: its exit code, with the report shown when it is not `want`.
+    void ExpectCheck(int want) {
+        Result r = Wbctl("check '" + site_ + "'");
+        EXPECT_EQ(r.code, want) << r.out;
+    }
+    Result Init(const std::string& extra = "") {
+        return Wbctl("init '" + site_ + "' --admin boss --password s3cret " + extra);
+    }
+    std::string Codes() const { return site_ + "/CODES/"; }
+    std::string Data() const { return site_ + "/DATA/"; }
+
+    std::string dir_, site_;
+};
+
+TEST_F(WbctlTest, InitMakesAnInstallationThatChecksClean) {
+    Result init = Init();
+    ASSERT_EQ(init.code, 0) << init.out;
+
+    std::ifstream ini(site_ + "/RIGEL.INI", std::ios::binary);
+    std::string settings(std::istreambuf_iterator<char>(ini), {});
+    EXPECT_TRUE(Has(settings, "[Path]\r\n"));
+    for (std::string line : {"Table=" + Codes(), "Exe=" + Data(), "BackUp=" + site_ + "/BACKUP/",
+                             "Work=" + site_ + "/WORK/"})
+        EXPECT_TRUE(Has(settings, line + "\r\n")) << line << " in\n" << settings;
+
+    for (const catalogue::TableDef& t : catalogue::tables()) {
+        if (t.kind == catalogue::Kind::Work || t.optional) continue;
+        SCOPED_TRACE(std::string(t.name));
+        const std::string dir = t.dir == catalogue::Dir::Codes ? Codes() : Data();
+        EXPECT_TRUE(std::filesystem::exists(dir + std::string(t.file) + ".DBF"));
+        for (const catalogue::IndexDef& ix : t.indexes)
+            EXPECT_TRUE(std::filesystem::exists(dir + std::string(ix.file) + ".NTX"));
+    }
+
+    dbf::DbfTable emp;
+    ASSERT_EQ(emp.open(Codes() + "EMPLOYEE.DBF", dbf::OpenMode::Shared), dbf::OpenStatus::Ok);
+    ASSERT_EQ(emp.recordCount(), 1u);
+    emp.read(1);
+    EXPECT_EQ(emp.get(emp.fieldIndex("CODE")).str().substr(0, 5), "BOSS ");
+    EXPECT_EQ(emp.get(emp.fieldIndex("PASS_W")).str(), users::encrypt("S3CRET"));
+    EXPECT_EQ(emp.get(emp.fieldIndex("TRUSTEE")).str(), std::string(catalogue::kRightsLength, '6'));
+
+    dbf::DbfTable consec;
+    ASSERT_EQ(consec.open(Codes() + "CONSEC.DBF", dbf::OpenMode::Shared), dbf::OpenStatus::Ok);
+    ASSERT_EQ(consec.recordCount(), catalogue::runningNumberCodes().size());
+    for (uint32_t r = 1; r <= consec.recordCount(); ++r) {
+        consec.read(r);
+        EXPECT_EQ(consec.get(consec.fieldIndex("CSNO")).num(), 1);
+        EXPECT_EQ(consec.get(consec.fieldIndex("CODE")).str().substr(0, 5),
+                  catalogue::runningNumberCodes()[r - 1]);
+    }
+
+    Result check = Wbctl("check '" + site_ + "'");
+    EXPECT_EQ(check.code, 0) << check.out;
+    EXPECT_TRUE(Has(check.out, "WDATA12.NTX")) << check.out;
+    EXPECT_FALSE(Has(check.out, "FAULT")) << check.out;
+}
+
+TEST_F(WbctlTest, DemoDataIsThaiAndDumpShowsItAsUtf8) {
+    ASSERT_EQ(Init("--demo").code, 0);
+    ExpectCheck(0);
+
+    // Stored as code page 874, shown as UTF-8.
+    dbf::DbfTable farmer;
+    ASSERT_EQ(farmer.open(Codes() + "FARMER.DBF", dbf::OpenMode::Shared), dbf::OpenStatus::Ok);
+    ASSERT_GE(farmer.recordCount(), 3u);
+    farmer.read(1);
+    const std::string name = farmer.get(farmer.fieldIndex("NAME")).str();
+    EXPECT_EQ(name.find('\xE0'), std::string::npos) << "no UTF-8 lead bytes in the table";
+    farmer.close();
+
+    Result dump = Wbctl("dump '" + Codes() + "FARMER.DBF'");
+    ASSERT_EQ(dump.code, 0) << dump.out;
+    EXPECT_TRUE(
+        Has(dump.out,
+            "1\t \tS001\t" + cp874::toUtf8(name.substr(0, name.find_last_not_of(' ') + 1)) + "\t"))
+        << dump.out;
+    for (const char* table :
+         {"PRODUCT", "UNIT", "WHOUSE", "MOISTURE", "MIXTURE", "QUALITY", "TRUCKDT", "COMPANY"}) {
+        SCOPED_TRACE(table);
+        dbf::DbfTable t;
+        ASSERT_EQ(t.open(Codes() + table + ".DBF", dbf::OpenMode::Shared), dbf::OpenStatus::Ok);
+        EXPECT_GE(t.recordCount(), 3u);
+    }
+}
+
+TEST_F(WbctlTest, DumpMarksDeletedRecordsAndFollowsAnIndex) {
+    ASSERT_EQ(Init("--demo").code, 0);
+    {
+        dbf::DbfTable t;
+        ASSERT_EQ(t.open(Codes() + "WHOUSE.DBF", dbf::OpenMode::Exclusive), dbf::OpenStatus::Ok);
+        t.read(2);
+        t.setDeleted(true);
+        t.write();
+    }
+    Result dump = Wbctl("dump '" + Codes() + "whouse.dbf'");
+    ASSERT_EQ(dump.code, 0) << dump.out;
+    EXPECT_TRUE(Has(dump.out, "1\t \tW01\t" + std::string("โกดังกลาง") + "\t\n")) << dump.out;
+    EXPECT_TRUE(Has(dump.out, "2\t*\tW02\t")) << dump.out;
+
+    Result ordered =
+        Wbctl("dump '" + Codes() + "TRUCKDT.DBF' --index '" + Codes() + "TRUCKDT.NTX'");
+    ASSERT_EQ(ordered.code, 0) << ordered.out;
+    // By registration: the one beginning with a digit 3 comes before those with 7 and 8.
+    EXPECT_LT(ordered.out.find("3ฒ-4567"), ordered.out.find("70-1122")) << ordered.out;
+    EXPECT_EQ(ordered.out.substr(0, 2), "3\t") << ordered.out;
+}
+
+TEST_F(WbctlTest, ACorruptedIndexFailsTheCheckByNameAndReindexRepairsIt) {
+    ASSERT_EQ(Init("--demo").code, 0);
+    // Swap the record numbers of two keys in the one leaf page of PRODUCT.NTX: a sound tree
+    // that points at the wrong records.
+    const std::string ntx = Codes() + "PRODUCT.NTX";
+    {
+        std::fstream f(ntx, std::ios::in | std::ios::out | std::ios::binary);
+        std::string page(1024, '\0');
+        f.seekg(1024);
+        f.read(page.data(), 1024);
+        auto item = [&](int i) {
+            unsigned char lo = static_cast<unsigned char>(page[2 + 2 * i]);
+            unsigned char hi = static_cast<unsigned char>(page[3 + 2 * i]);
+            return lo | hi << 8;
+        };
+        std::swap_ranges(page.begin() + item(0) + 4, page.begin() + item(0) + 8,
+                         page.begin() + item(1) + 4);
+        f.seekp(1024);
+        f.write(page.data(), 1024);
+    }
+    Result bad = Wbctl("check '" + site_ + "'");
+    EXPECT_EQ(bad.code, 1) << bad.out;
+    EXPECT_TRUE(Has(bad.out, "FAULT " + ntx)) << bad.out;
+    EXPECT_TRUE(Has(bad.out, "differ")) << bad.out;
+
+    Result re = Wbctl("reindex '" + site_ + "'");
+    EXPECT_EQ(re.code, 0) << re.out;
+    Result good = Wbctl("check '" + site_ + "'");
+    EXPECT_EQ(good.code, 0) << good.out;
+}
+
+TEST_F(WbctlTest, ReindexSkipsATableInUseAndSaysSo) {
+    ASSERT_EQ(Init().code, 0);
+    std::filesystem::remove(Data() + "WDATA32.NTX");
+    ExpectCheck(1);
+
+    dbf::DbfTable held;
+    ASSERT_EQ(held.open(Data() + "WDATA1.DBF", dbf::OpenMode::Shared), dbf::OpenStatus::Ok);
+    Result re = Wbctl("reindex '" + site_ + "'");
+    EXPECT_EQ(re.code, 1) << re.out;
+    EXPECT_TRUE(Has(re.out, "WDATA1.DBF: in use")) << re.out;
+    EXPECT_TRUE(Has(re.out, "WDATA32.NTX: rebuilt")) << re.out;
+    held.close();
+    ExpectCheck(0);
+}
+
+TEST_F(WbctlTest, ReindexWithPackRemovesDeletedRecords) {
+    ASSERT_EQ(Init("--demo").code, 0);
+    {
+        dbf::DbfTable t;
+        ASSERT_EQ(t.open(Codes() + "UNIT.DBF", dbf::OpenMode::Exclusive), dbf::OpenStatus::Ok);
+        t.read(1);
+        t.setDeleted(true);
+        t.write();
+    }
+    Result re = Wbctl("reindex '" + site_ + "' --pack");
+    EXPECT_EQ(re.code, 0) << re.out;
+    EXPECT_TRUE(Has(re.out, "UNIT.DBF: packed, 3 records kept, 1 removed")) << re.out;
+    ExpectCheck(0);
+}
+
+TEST_F(WbctlTest, InitNeverOverwritesAnInstallation) {
+    ASSERT_EQ(Init("--demo").code, 0);
+    std::ifstream in(Codes() + "FARMER.DBF", std::ios::binary);
+    const std::string before(std::istreambuf_iterator<char>(in), {});
+    Result again = Init();
+    EXPECT_EQ(again.code, 1) << again.out;
+    EXPECT_TRUE(Has(again.out, "already")) << again.out;
+    std::ifstream after(Codes() + "FARMER.DBF", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);
+
+    // Tables without a settings file are not overwritten either.
+    std::filesystem::remove(site_ + "/RIGEL.INI");
+    EXPECT_EQ(Init().code, 1);
+}
+
+TEST_F(WbctlTest, BadArgumentsAreRefused) {
+    struct Case {
+        const char* args;
+        int code;
+    } cases[] = {
+        {"init", 2},
+        {"init X --admin A", 2},
+        {"init X --admin A --password TOOLONG7", 2},
+        {"init X --admin 'TWO WORDS' --password p", 2},
+        {"check", 2},
+        {"reindex", 2},
+        {"dump", 2},
+        {"nosuchcommand", 2},
+        {"check /nonexistent/folder", 1},
+        {"dump /nonexistent/T.DBF", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(Wbctl(c.args).code, c.code);
+    }
+    EXPECT_FALSE(std::filesystem::exists("X")) << "a refused init creates nothing";
+}
+
+TEST_F(WbctlTest, CheckNamesTheStaleSampleIndexesAndNeverCrashesOnSamples) {
+    const std::string s = WB_SAMPLES_DIR;
+    if (!std::filesystem::exists(s + "/set5")) GTEST_SKIP() << "no sample files here";
+    Result stale = Wbctl("check '" + s + "/set5/customer.dbf' '" + s + "/set5/custlast.ntx' '" + s +
+                         "/set5/custname.ntx'");
+    EXPECT_EQ(stale.code, 1) << stale.out;
+    EXPECT_TRUE(Has(stale.out, "FAULT " + s + "/set5/custlast.ntx")) << stale.out;
+    EXPECT_TRUE(Has(stale.out, "stale")) << stale.out;
+
+    for (const auto& set : std::filesystem::directory_iterator(s)) {
+        if (!set.is_directory()) continue;
+        std::string table, indexes;
+        for (const auto& f : std::filesystem::directory_iterator(set.path())) {
+            std::string ext = fsname::upper(f.path().extension().string());
+            if (ext == ".DBF" && table.empty()) table = f.path().string();
+            if (ext == ".NTX") indexes += " '" + f.path().string() + "'";
+        }
+        if (table.empty()) continue;
+        SCOPED_TRACE(set.path().string());
+        Result r = Wbctl("check '" + table + "'" + indexes);
+        EXPECT_TRUE(r.code == 0 || r.code == 1) << r.out;
+        Result d = Wbctl("dump '" + table + "'");
+        EXPECT_EQ(d.code, 0) << d.out.substr(0, 2000);
+    }
+}
+
+}  // namespace
+}  // namespace wb
