@@ -2,7 +2,8 @@
 //
 // It opens a pseudo-terminal, prints the path of its device on the first line of standard
 // output (and with --link places a symbolic link to it), and sends frames continuously at
-// a chosen rate until told to quit (the command "quit", SIGINT or SIGTERM; the end of
+// a chosen rate, paced at the line speed of the port string (or --baud; 0 = no pacing),
+// until told to quit (the command "quit", SIGINT or SIGTERM; the end of
 // standard input does not stop it). Commands come from a script file first, then from
 // standard input, one per line:
 //
@@ -53,8 +54,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: scalesim [--layout settings|toledo] [--port PORTSTRING] [--statbit N]\n"
                  "                [--sign bit|field] [--settings FILE [--scale N]] [--rate HZ]\n"
-                 "                [--weight W] [--tare W] [--link PATH] [--script FILE]\n"
-                 "                [--print-frame]\n");
+                 "                [--baud B] [--weight W] [--tare W] [--link PATH]\n"
+                 "                [--script FILE] [--print-frame]\n");
     return 2;
 }
 
@@ -78,8 +79,10 @@ std::string hexOf(const std::string& bytes) {
 
 class Simulator {
   public:
-    Simulator(scalesim::Indicator indicator, double rate, int master)
-        : ind_(std::move(indicator)), rate_(rate), master_(master) {}
+    // `baud` paces the bytes as a serial line of that speed would (10 bits a character);
+    // 0 sends each frame at once.
+    Simulator(scalesim::Indicator indicator, double rate, double baud, int master)
+        : ind_(std::move(indicator)), rate_(rate), bytesPerSecond_(baud / 10), master_(master) {}
 
     double now() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -153,7 +156,8 @@ class Simulator {
         return true;
     }
 
-    // Sends the frame that is due, if any; returns seconds until the next one.
+    // Queues the frame that is due, if any, and lets out the bytes the line has sent by
+    // now; returns seconds until there is more to do.
     double tick() {
         double t = now();
         if (t >= nextFrame_) {
@@ -164,22 +168,41 @@ class Simulator {
             nextFrame_ += 1.0 / rate_;
             if (nextFrame_ < t) nextFrame_ = t + 1.0 / rate_;  // no burst after a stall
         }
-        return nextFrame_ - t;
+        flush(t);
+        return out_.empty() ? nextFrame_ - t : std::min(nextFrame_ - t, 0.002);
     }
 
     double scriptWait() const { return scriptWait_; }
 
   private:
-    // The line does not wait for anybody: what the device cannot take now is lost.
+    // An indicator cannot send faster than its line: a frame that finds more than a
+    // second's worth of bytes still queued is not sent.
     void send(const std::string& bytes) {
-        ssize_t n = ::write(master_, bytes.data(), bytes.size());
-        (void)n;
+        if (bytesPerSecond_ > 0 && out_.size() > bytesPerSecond_) return;
+        if (out_.empty()) lineTime_ = now();
+        out_ += bytes;
+        flush(now());
+    }
+
+    // The line does not wait for anybody: what the device cannot take now is lost.
+    void flush(double t) {
+        size_t n = out_.size();
+        if (bytesPerSecond_ > 0)
+            n = std::min(n, static_cast<size_t>((t - lineTime_) * bytesPerSecond_));
+        if (n == 0) return;
+        ssize_t w = ::write(master_, out_.data(), n);
+        (void)w;
+        out_.erase(0, n);
+        lineTime_ += bytesPerSecond_ > 0 ? static_cast<double>(n) / bytesPerSecond_ : 0;
     }
 
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     scalesim::Indicator ind_;
     double rate_;
+    double bytesPerSecond_;
     int master_;
+    std::string out_;      // bytes on their way down the line
+    double lineTime_ = 0;  // when the line has sent everything before out_
     double nextFrame_ = 0;
     double silentUntil_ = 0;
     double scriptWait_ = 0;
@@ -191,7 +214,7 @@ class Simulator {
 int main(int argc, char** argv) {
     scalesim::FrameScheme scheme;
     std::string port = wb::scale::kDefaultPortString, link, script, settings, scaleNo;
-    double rate = 10, weight = 0, tare = 0;
+    double rate = 10, weight = 0, tare = 0, baud = -1;
     bool printFrame = false, portGiven = false, statGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -219,6 +242,7 @@ int main(int argc, char** argv) {
         } else if (a == "--scale") {
             scaleNo = v;
         } else if (a == "--rate" && number(v, rate) && rate > 0 && rate <= 1000) {
+        } else if (a == "--baud" && number(v, baud) && baud >= 0) {
         } else if (a == "--weight" && number(v, weight)) {
         } else if (a == "--tare" && number(v, tare)) {
         } else if (a == "--link") {
@@ -308,7 +332,8 @@ int main(int argc, char** argv) {
     ::sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    Simulator sim(std::move(indicator), rate, master);
+    Simulator sim(std::move(indicator), rate,
+                  baud < 0 ? wb::scale::PortString::parse(port).baud : baud, master);
     size_t nextLine = 0;
     bool stdinOpen = true, running = true;
     std::string pending;

@@ -1,0 +1,249 @@
+// End to end through real pseudo-terminals: scalesim plays the indicator, the port layer
+// and the dialog's logic read it on the real clock (waiting for bytes with bounded polls),
+// and `wbctl scale` prints what it reads.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scale/port_posix.h"
+#include "scale/read_weight_form.h"
+#include "scale/scale_fixture.h"
+#include "support/scripted_prompt.h"
+
+namespace wb::scale {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string toolPath(const char* name) {
+    std::string w = WBCTL_PATH;
+    return w.substr(0, w.rfind('/') + 1) + name;
+}
+
+// A running scalesim, driven through its standard input.
+class Simulator {
+  public:
+    explicit Simulator(std::vector<std::string> args) {
+        std::string exe = toolPath("scalesim");
+        if (::access(exe.c_str(), X_OK) != 0) {
+            ADD_FAILURE() << exe << " is missing: build the scalesim target";
+            return;
+        }
+        int in[2], out[2];
+        EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(exe.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        stdin_ = in[1];
+        // The first line is the device.
+        pollfd p{out[0], POLLIN, 0};
+        char c;
+        while (::poll(&p, 1, 5000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') path_ += c;
+        ::close(out[0]);
+        EXPECT_FALSE(path_.empty()) << "scalesim told no device";
+    }
+    ~Simulator() {
+        if (pid_ <= 0) return;
+        say("quit");
+        ::close(stdin_);
+        int status = 0;
+        for (int i = 0; i < 200 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
+            ::poll(nullptr, 0, 10);
+        if (::waitpid(pid_, &status, WNOHANG) == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            ADD_FAILURE() << "scalesim did not quit";
+        }
+    }
+    void say(const std::string& command) {
+        std::string line = command + "\n";
+        EXPECT_EQ(::write(stdin_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+    std::string path_;
+};
+
+struct LiveDialog {
+    explicit LiveDialog(const std::string& device, ScaleSettings s)
+        : comm(CommDevices{device, "", "", ""}) {
+        dialog.onRefresh = [this](const std::string& name) {
+            if (name == "OWEI") readings.push_back({form->weight(), form->state()});
+        };
+        form = std::make_unique<ReadWeightForm>(
+            1, std::move(s), ScaleServices{comm, clock, prompt, registry, dialog, caller, {}, {}});
+        next = form->opened();
+    }
+    // Ticks until the dialog is asked to close or the time passes.
+    void runFor(std::chrono::milliseconds limit) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (dialog.closes == 0 && next.wait != NextTick::Wait::None &&
+               std::chrono::steady_clock::now() < end)
+            next = waitAndTick(*form, comm, clock, next);
+    }
+
+    PosixComm comm;
+    SteadyClock clock;
+    wb::testing::ScriptedPrompt prompt;
+    Registry registry;
+    testing::FakeView dialog, caller;
+    std::unique_ptr<ReadWeightForm> form;
+    NextTick next;
+    struct Reading {
+        double weight;
+        int state;
+    };
+    std::vector<Reading> readings;
+};
+
+ScaleSettings fastTicks() {
+    ScaleSettings s;
+    s.interval = "40";
+    return s;
+}
+
+TEST(ScaleEndToEnd, MovingThenStableThenTaken) {
+    Simulator sim({"--rate", "50", "--weight", "11800"});
+    sim.say("wobble 400");
+    LiveDialog d(sim.path(), fastTicks());
+    ASSERT_TRUE(d.form->reading());
+    d.runFor(600ms);
+    EXPECT_EQ(d.dialog.closes, 0) << "a wobbling weight is not taken";
+    ASSERT_GE(d.readings.size(), 5u);
+    for (const auto& r : d.readings) EXPECT_EQ(r.state, 1);
+    sim.say("weight 12340");
+    d.runFor(5s);
+    ASSERT_EQ(d.dialog.closes, 1);
+    EXPECT_EQ(d.form->state(), 2);
+    EXPECT_EQ(d.readings.back().weight, 12340);
+    EXPECT_TRUE(d.form->closed());
+    EXPECT_EQ(d.registry.get("CWIN").num(), 12340);
+    EXPECT_TRUE(d.caller.enabled.at("OBTN_09"));
+    EXPECT_FALSE(d.form->reading());
+}
+
+// Fault: a Toledo frame whose checksum equals STX (net 39990, tare 9590) read as 3999 on
+// every frame and was taken. The line is paced at 9600 baud, so ticks start reading at
+// any byte of a frame; taking by hand keeps the dialog reading for a second.
+TEST(ScaleEndToEnd, ToledoChecksumEqualToStartIsReadRight) {
+    Simulator sim({"--layout", "toledo", "--port", "09600,E,7,1,002,004,006", "--rate", "50",
+                   "--weight", "39990", "--tare", "9590"});
+    ScaleSettings s = fastTicks();
+    s.ports[0] = "09600,E,7,1,002,004,006";
+    s.minus = "1";
+    s.wread = "2";
+    LiveDialog d(sim.path(), s);
+    d.runFor(1s);
+    ASSERT_GE(d.readings.size(), 15u);
+    for (const auto& r : d.readings) EXPECT_EQ(r.weight, 39990);
+    EXPECT_EQ(d.form->state(), 2);
+    d.form->accept();
+    ASSERT_EQ(d.dialog.closes, 1);
+    EXPECT_TRUE(d.form->closed());
+    EXPECT_EQ(d.registry.get("CWIN").num(), 39990);
+}
+
+TEST(ScaleEndToEnd, NegativeAndGarbageAreNeverTaken) {
+    Simulator sim({"--layout", "toledo", "--port", "09600,E,7,1,002,004,006", "--rate", "50",
+                   "--weight", "-20"});
+    ScaleSettings s = fastTicks();
+    s.ports[0] = "09600,E,7,1,002,004,006";
+    s.minus = "1";
+    LiveDialog d(sim.path(), s);
+    d.runFor(500ms);
+    sim.say("garbage 3000");
+    d.runFor(500ms);
+    EXPECT_EQ(d.dialog.closes, 0);
+    ASSERT_GE(d.readings.size(), 5u);
+    for (const auto& r : d.readings) {
+        EXPECT_EQ(r.weight, -20);
+        EXPECT_EQ(r.state, 1);
+    }
+}
+
+struct CmdRun {
+    int status = -1;
+    std::string out, err;
+};
+
+CmdRun wbctlScale(const std::string& args) {
+    char dir[] = "/tmp/wbctl_scaleXXXXXX";
+    EXPECT_NE(::mkdtemp(dir), nullptr);
+    std::string out = std::string(dir) + "/out", err = std::string(dir) + "/err";
+    std::string cmd = std::string("cd ") + dir + " && timeout 20 " + WBCTL_PATH + " scale " + args +
+                      " >" + out + " 2>" + err + " </dev/null";
+    CmdRun r;
+    int rc = std::system(cmd.c_str());
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    auto slurp = [](const std::string& p) {
+        std::ifstream f(p, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    };
+    r.out = slurp(out);
+    r.err = slurp(err);
+    std::system((std::string("rm -rf ") + dir).c_str());
+    return r;
+}
+
+std::string settingsFile(const std::string& body) {
+    char path[] = "/tmp/wb_scale_iniXXXXXX";
+    int fd = ::mkstemp(path);
+    EXPECT_GE(fd, 0);
+    ::close(fd);
+    std::ofstream(path, std::ios::binary) << body;
+    return path;
+}
+
+TEST(WbctlScale, PrintsReadingsAndStates) {
+    Simulator sim({"--rate", "20", "--weight", "12340"});
+    std::string ini =
+        settingsFile("[Comm]\r\nDevice2=" + sim.path() + "\r\nDefault=2\r\nTimer=60\r\n");
+    CmdRun r = wbctlScale("--settings " + ini + " --frames 5");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "12340\t1\n12340\t1\n12340\t1\n12340\t2\n12340\t2\n");
+    ::unlink(ini.c_str());
+}
+
+TEST(WbctlScale, FailuresAndUsage) {
+    std::string ini = settingsFile("[Comm]\r\nDevice1=/nonexistent/ttyQ\r\n");
+    CmdRun missing = wbctlScale("--settings " + ini + " --frames 1");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "0\t3\n");
+    EXPECT_NE(missing.err.find("/nonexistent/ttyQ"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("ไม่สามารถเปิดพอร์ต"), std::string::npos) << missing.err;
+    ::unlink(ini.c_str());
+
+    EXPECT_EQ(wbctlScale("--settings /nonexistent/RIGEL.INI").status, 1);
+    EXPECT_EQ(wbctlScale("--scale 5").status, 2);
+    EXPECT_EQ(wbctlScale("--frames 0").status, 2);
+    EXPECT_EQ(wbctlScale("--frames").status, 2);
+    EXPECT_EQ(wbctlScale("--bogus 1").status, 2);
+}
+
+}  // namespace
+}  // namespace wb::scale
