@@ -162,7 +162,7 @@ void NtxIndex::commit() {
 
 // ---- locking -------------------------------------------------------------------------
 
-NtxIndex::Lock::Lock(NtxIndex& index, Mode mode) : ix_(index), outer_(index.lockDepth_ == 0) {
+NtxIndex::Lock::Lock(NtxIndex& index, Mode mode) : ix_(index) {
     ix_.acquire(mode);
 }
 

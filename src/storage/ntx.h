@@ -122,7 +122,6 @@ class NtxIndex {
 
       private:
         NtxIndex& ix_;
-        bool outer_;
     };
 
     // Cursor. After top/bottom/seek/find the cursor stands on a key or at the end (eof).
