@@ -174,10 +174,12 @@ TEST(ScaleEndToEnd, NegativeAndGarbageAreNeverTaken) {
     s.minus = "1";
     LiveDialog d(sim.path(), s);
     d.runFor(500ms);
-    sim.say("garbage 3000");
-    d.runFor(500ms);
+    size_t before = d.readings.size();
+    sim.say("garbage 300");  // about a third of a second of line time
+    d.runFor(1s);
     EXPECT_EQ(d.dialog.closes, 0);
-    ASSERT_GE(d.readings.size(), 5u);
+    EXPECT_GE(before, 5u);
+    EXPECT_GE(d.readings.size(), before + 5) << "frames are read again after the garbage";
     for (const auto& r : d.readings) {
         EXPECT_EQ(r.weight, -20);
         EXPECT_EQ(r.state, 1);
