@@ -28,14 +28,7 @@ bool validScale(char c) {
 }  // namespace
 
 FigureColours stateColours(int state) {
-    switch (state) {
-        case 1:
-            return {kBlack, kGreen};
-        case 2:
-            return {kRed, kGreen};
-        default:
-            return {kGreen, kBlack};
-    }
+    return state >= 0 && state <= 2 ? kStateColours[state] : kStateColours[0];
 }
 
 ReadWeightForm::ReadWeightForm(int which, ScaleSettings settings, ScaleServices services)

@@ -48,7 +48,13 @@ struct FigureColours {
     bool operator==(const FigureColours&) const = default;
 };
 inline constexpr uint32_t kBlack = 0, kGreen = 65280, kRed = 255;
-// The colours a state gives the figure; state 3 keeps the figure as it was.
+// Text on background for states 0, 1 and 2; the figure starts in the colours of state 0.
+inline constexpr FigureColours kStateColours[3] = {
+    {kGreen, kBlack},  // 0 waiting for a stable zero
+    {kBlack, kGreen},  // 1 moving or negative
+    {kRed, kGreen},    // 2 stable: may be taken
+};
+// The colours of a state; state 3 (no signal, the dialog is closing) keeps those of state 0.
 FigureColours stateColours(int state);
 
 // What the screen does before the next rcomm().

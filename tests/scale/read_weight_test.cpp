@@ -149,7 +149,8 @@ TEST_F(ReadWeight, StatesAndTakingFollowTheReadings) {
         fresh.feedReadings(c.fields, c.status);
         fresh.run(0.3 * static_cast<double>(c.fields.size()) + 0.1);
         EXPECT_EQ(fresh.states(), c.states);
-        for (const Seen& s : fresh.seen) EXPECT_EQ(s.colours, stateColours(s.state));
+        const FigureColours shown[] = {{kGreen, kBlack}, {kBlack, kGreen}, {kRed, kGreen}};
+        for (const Seen& s : fresh.seen) EXPECT_EQ(s.colours, shown[s.state]);
         EXPECT_EQ(fresh.dialog.closes, c.taken ? 1 : 0);
     }
 }
