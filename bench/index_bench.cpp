@@ -175,25 +175,7 @@ double sqliteOnce() {
     return rc == 0 ? s : 0;
 }
 
-// Our build against sqlite3's CREATE INDEX on the same rows, timed in the same run.
-void BM_BuildIndexVsSqlite(benchmark::State& state) {
-    ensureData();
-    double ours = 0, theirs = 0;
-    for (auto _ : state) {
-        double s = buildOnce();
-        state.SetIterationTime(s);
-        ours += s;
-        theirs += sqliteOnce();
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ours_s"] = ours / n;
-    state.counters["sqlite3_s"] = theirs / n;
-    state.counters["ours/sqlite3"] = theirs > 0 ? ours / theirs : 0;
-    state.counters["keys/s"] = benchmark::Counter(kRecords * n / ours);
-}
-BENCHMARK(BM_BuildIndexVsSqlite)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-// Peak memory of one build, measured in a child process: the rise of its peak resident
+// Peak memory of one build, measured first, in a child process: the rise of its peak resident
 // set while it builds (the peak is reset first, so what the parent held does not count).
 void BM_BuildPeakMemory(benchmark::State& state) {
     ensureData();
@@ -232,6 +214,24 @@ void BM_BuildPeakMemory(benchmark::State& state) {
     state.counters["process_peak_MB"] = absPeak / 1024.0;
 }
 BENCHMARK(BM_BuildPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Our build against sqlite3's CREATE INDEX on the same rows, timed in the same run.
+void BM_BuildIndexVsSqlite(benchmark::State& state) {
+    ensureData();
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        double s = buildOnce();
+        state.SetIterationTime(s);
+        ours += s;
+        theirs += sqliteOnce();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_s"] = ours / n;
+    state.counters["sqlite3_s"] = theirs / n;
+    state.counters["ours/sqlite3"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["keys/s"] = benchmark::Counter(kRecords * n / ours);
+}
+BENCHMARK(BM_BuildIndexVsSqlite)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 std::vector<std::string> sampleKeys(size_t n) {
     wb::NtxIndex ix;

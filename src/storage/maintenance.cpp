@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -68,6 +69,38 @@ std::string memoPath(const std::string& table) {
     return fsname::resolve(name).value_or(fsname::forCreate(name));
 }
 
+// The keys in key order, ties in record order. Sorting on a 16-byte prefix held beside
+// each entry keeps the sort in cache; the index build's own sort then meets ordered input.
+NtxKeys sortedKeys(const NtxKeys& keys) {
+    struct Entry {
+        uint64_t hi, lo;
+        uint32_t i;
+    };
+    const size_t len = static_cast<size_t>(keys.keyLen());
+    auto prefix = [&](std::string_view k, size_t from) {
+        uint64_t v = 0;
+        for (size_t j = from; j < from + 8; ++j)
+            v = v << 8 | (j < len ? static_cast<unsigned char>(k[j]) : 0u);
+        return v;
+    };
+    std::vector<Entry> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i] = {prefix(keys.key(i), 0), prefix(keys.key(i), 8), static_cast<uint32_t>(i)};
+    std::sort(order.begin(), order.end(), [&](const Entry& a, const Entry& b) {
+        if (a.hi != b.hi) return a.hi < b.hi;
+        if (a.lo != b.lo) return a.lo < b.lo;
+        if (len > 16) {
+            int c = std::memcmp(keys.key(a.i).data() + 16, keys.key(b.i).data() + 16, len - 16);
+            if (c != 0) return c < 0;
+        }
+        return keys.recno(a.i) < keys.recno(b.i);
+    });
+    NtxKeys out(keys.keyLen());
+    out.reserve(keys.size());
+    for (const Entry& e : order) out.add(keys.key(e.i), keys.recno(e.i));
+    return out;
+}
+
 }  // namespace
 
 PackResult pack(dbf::DbfTable& table) {
@@ -129,13 +162,18 @@ IndexBuild buildIndex(dbf::DbfTable& table, const std::string& indexPath, std::s
     ctx.fields = &fields;
     expr::Compiled program = expr::compile(keyExpr);
 
-    NtxKeys keys(shape.len);
-    keys.reserve(count);
-    RecordStream in(table.path(), table.headerLength(), table.recordLength(), count);
-    for (std::string_view rec; in.next(rec);) {
-        fields.set(rec, in.recno());
-        keys.add(ntx::keyBytes(expr::eval(program, ctx), shape.len, shape.dec), in.recno());
-    }
+    // Gathered in record order, then sorted into a second buffer; the first is gone by the
+    // time the index is written.
+    const NtxKeys keys = [&] {
+        NtxKeys gathered(shape.len);
+        gathered.reserve(count);
+        RecordStream in(table.path(), table.headerLength(), table.recordLength(), count);
+        for (std::string_view rec; in.next(rec);) {
+            fields.set(rec, in.recno());
+            gathered.add(ntx::keyBytes(expr::eval(program, ctx), shape.len, shape.dec), in.recno());
+        }
+        return sortedKeys(gathered);
+    }();
 
     const std::string final = fsname::forCreate(indexPath);
     const std::string temp = final + "~" + std::to_string(::getpid());

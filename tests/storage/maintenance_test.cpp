@@ -188,6 +188,14 @@ TEST_F(MaintenanceTest, BuiltIndexHoldsEveryRecordInKeyOrderAndPassesTheCheck) {
     NtxIndex ix;
     ix.open(Path("WDATA12.NTX"));
     EXPECT_EQ(ix.keyExpr(), kByTime);
+
+    // Equal keys (every ticket has the same party) follow the record order.
+    {
+        DbfTable again = Open(p, OpenMode::Exclusive);
+        maint::buildIndex(again, Path("WDATA13.NTX"), kByParty);
+    }
+    EXPECT_EQ(InOrder(p, Path("WDATA13.NTX")),
+              (std::vector<std::string>{"000003", "000001", "000004", "000002"}));
 }
 
 TEST_F(MaintenanceTest, KeysOfTheBuildEqualTheKeysAStationComputes) {
