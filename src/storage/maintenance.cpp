@@ -1,6 +1,7 @@
 #include "storage/maintenance.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -178,6 +179,10 @@ IndexBuild buildIndex(dbf::DbfTable& table, const std::string& indexPath, std::s
     const std::string final = fsname::forCreate(indexPath);
     const std::string temp = final + "~" + std::to_string(::getpid());
     NtxIndex::build(temp, std::string(keyExpr), shape.len, shape.dec, unique, keys);
+    // The index keeps the permissions it had; a new one takes its table's.
+    struct stat st;
+    if (::stat(final.c_str(), &st) == 0 || ::stat(table.path().c_str(), &st) == 0)
+        (void)::chmod(temp.c_str(), st.st_mode & 07777);
     if (::rename(temp.c_str(), final.c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());

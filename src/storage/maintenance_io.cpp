@@ -1,6 +1,7 @@
 #include "storage/maintenance_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,6 +124,10 @@ NewFile::NewFile(std::string finalPath) : final_(std::move(finalPath)) {
     fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0)
         dbf::fail(EG_CREATE, dbf::kSubCreate, temp_, "cannot create: " + sysText(errno), errno);
+    // A replaced file keeps its permissions, so that the other stations' users can still
+    // write a table after it was packed.
+    struct stat st;
+    if (::stat(final_.c_str(), &st) == 0) (void)::fchmod(fd_, st.st_mode & 07777);
     buf_.reserve(kBlockBytes);
 }
 

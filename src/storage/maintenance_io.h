@@ -5,8 +5,9 @@
 // RecordStream opens the table file read-only through a descriptor of its own and takes no
 // lock: closing it never drops a lock held through another descriptor (OFD locks). It
 // reads the records 1..count that the caller names (the table's count when it starts).
-// NewFile writes "<final>~<pid>", and commit() makes it durable and renames it over the
-// final name; a NewFile destroyed before commit() removes its file.
+// NewFile writes "<final>~<pid>" (with the permissions of the file it will replace, when
+// there is one), and commit() makes it durable and renames it over the final name; a
+// NewFile destroyed before commit() removes its file.
 // All failures throw wb::Error naming the file.
 #pragma once
 

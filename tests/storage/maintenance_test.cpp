@@ -171,6 +171,24 @@ TEST_F(MaintenanceTest, PackAndMergeRefuseATableNotHeldExclusively) {
     EXPECT_EQ(t.recordCount(), 1u);
 }
 
+TEST_F(MaintenanceTest, ReplacedFilesKeepTheirPermissionsSoOtherUsersCanStillWrite) {
+    std::string p = MakeTable("T.DBF", {{"000001", 1, true}, {"000002", 2}});
+    ::chmod(p.c_str(), 0660);
+    DbfTable t = Open(p, OpenMode::Exclusive);
+    maint::pack(t);
+    struct stat st;
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0660u);
+
+    maint::buildIndex(t, Path("T.NTX"), kByStatus);
+    ASSERT_EQ(::stat(Path("T.NTX").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0660u) << "a new index takes the table's permissions";
+    ::chmod(Path("T.NTX").c_str(), 0664);
+    maint::buildIndex(t, Path("T.NTX"), kByStatus);
+    ASSERT_EQ(::stat(Path("T.NTX").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
+}
+
 // ---------------------------------------------------------------- index build
 
 TEST_F(MaintenanceTest, BuiltIndexHoldsEveryRecordInKeyOrderAndPassesTheCheck) {
