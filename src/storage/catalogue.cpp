@@ -2,23 +2,13 @@
 
 #include <utility>
 
+#include "base/text.h"
+
 namespace wb::catalogue {
-namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto up = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
-        if (up(a[i]) != up(b[i])) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 const TableDef* findTable(std::string_view name) {
     for (const TableDef& t : tables())
-        if (sameName(t.name, name)) return &t;
+        if (equalNoCase(t.name, name)) return &t;
     return nullptr;
 }
 
@@ -26,7 +16,7 @@ std::vector<const TableDef*> tablesForAlias(std::string_view alias) {
     std::vector<const TableDef*> found;
     for (const TableDef& t : tables())
         for (std::string_view a : t.aliases)
-            if (sameName(a, alias)) {
+            if (equalNoCase(a, alias)) {
                 found.push_back(&t);
                 break;
             }
@@ -35,7 +25,7 @@ std::vector<const TableDef*> tablesForAlias(std::string_view alias) {
 
 const FieldDef* findField(const TableDef& table, std::string_view name) {
     for (const FieldDef& f : table.fields)
-        if (sameName(f.name, name)) return &f;
+        if (equalNoCase(f.name, name)) return &f;
     return nullptr;
 }
 

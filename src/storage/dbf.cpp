@@ -11,6 +11,7 @@
 
 #include "base/date.h"
 #include "base/error.h"
+#include "base/text.h"
 #include "storage/dbf_field.h"
 #include "storage/fsname.h"
 #include "storage/lock_posix.h"
@@ -23,17 +24,6 @@ using lock::Mode;
 
 std::string sysText(int err) {
     return std::strerror(err);
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 void todayYmd(int& y, int& m, int& d) {
@@ -229,7 +219,7 @@ void DbfTable::close() {
 
 int DbfTable::fieldIndex(std::string_view name) const {
     for (size_t i = 0; i < header_.fields.size(); ++i)
-        if (sameName(header_.fields[i].name, name)) return static_cast<int>(i);
+        if (equalNoCase(header_.fields[i].name, name)) return static_cast<int>(i);
     return -1;
 }
 

@@ -6,21 +6,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/text.h"
+
 namespace wb::fsname {
 
 namespace {
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -77,7 +67,7 @@ std::optional<std::string> findFile(std::string_view dir, std::string_view name)
     if (!dp) return std::nullopt;
     std::vector<std::string> matches;
     while (struct dirent* e = ::readdir(dp)) {
-        if (sameIgnoringCase(e->d_name, n)) matches.emplace_back(e->d_name);
+        if (equalNoCase(e->d_name, n)) matches.emplace_back(e->d_name);
     }
     ::closedir(dp);
     if (matches.empty()) return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include "base/date.h"
 #include "base/error.h"
+#include "base/text.h"
 #include "storage/dbf_field.h"
 
 namespace wb::maint::detail {
@@ -20,17 +21,6 @@ constexpr size_t kBlockBytes = 1 << 20;
 
 std::string sysText(int err) {
     return std::strerror(err);
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // Reads exactly len bytes at off; false when the file ends first.

@@ -2,29 +2,9 @@
 
 #include "base/error.h"
 #include "base/registry.h"
+#include "base/text.h"
 
 namespace wb {
-
-namespace {
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-}  // namespace
 
 TableFields::TableFields(const dbf::DbfTable& table, std::string alias)
     : table_(table), alias_(std::move(alias)), epoch_(FieldSource::newEpoch()) {}
@@ -40,9 +20,13 @@ FieldRef TableFields::lookup(std::string_view alias, std::string_view name) cons
     return i < 0 ? FieldRef{} : FieldRef{0, i};
 }
 
-bool TableFields::hasAlias(std::string_view alias) const { return ownAlias(alias); }
+bool TableFields::hasAlias(std::string_view alias) const {
+    return ownAlias(alias);
+}
 
-Value TableFields::get(FieldRef ref) const { return table_.get(ref.field); }
+Value TableFields::get(FieldRef ref) const {
+    return table_.get(ref.field);
+}
 
 void TableFields::put(FieldRef, const Value&) {
     raise(EG_WRITE, "DBFNTX", 1025, "Key expressions cannot write fields", "TableFields::put");
@@ -53,18 +37,22 @@ TableKey::TableKey(const dbf::DbfTable& table, std::string_view keyExpr)
     ctx_.fields = &fields_;
     program_ = expr::compile(text_);
     // A key that is just a field name (or FIELD->name) keeps the field's width and decimals.
-    std::string_view t = trimmed(keyExpr);
-    if (t.size() > 7 && equalNoCase(t.substr(0, 7), "FIELD->")) t = trimmed(t.substr(7));
+    std::string_view t = trimBlanks(keyExpr);
+    if (t.size() > 7 && equalNoCase(t.substr(0, 7), "FIELD->")) t = trimBlanks(t.substr(7));
     plainField_ = table.fieldIndex(t) >= 0;
 }
 
-Value TableKey::value() { return expr::eval(program_, ctx_); }
+Value TableKey::value() {
+    return expr::eval(program_, ctx_);
+}
 
 ntx::KeyShape TableKey::shapeFromRecord() {
     shape_ = ntx::keyShape(value(), plainField_);
     return shape_;
 }
 
-std::string TableKey::key() { return ntx::keyBytes(value(), shape_.len, shape_.dec); }
+std::string TableKey::key() {
+    return ntx::keyBytes(value(), shape_.len, shape_.dec);
+}
 
 }  // namespace wb

@@ -4,21 +4,11 @@
 #include <utility>
 
 #include "base/error.h"
+#include "base/text.h"
 
 namespace wb {
 
 namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 std::string upperAscii(std::string_view s) {
     std::string r(s);
@@ -119,7 +109,7 @@ int Workspace::areaNumber(std::string_view alias) const {
     if (alias.empty()) return 0;
     for (int n = 1; n <= kMaxAreas; ++n) {
         const WorkArea* a = areas_[static_cast<size_t>(n)].get();
-        if (a && sameName(a->alias(), alias)) return n;
+        if (a && equalNoCase(a->alias(), alias)) return n;
     }
     return 0;
 }
