@@ -14,8 +14,8 @@
 #include "base/cp874.h"
 #include "storage/catalogue.h"
 #include "storage/dbf.h"
-#include "storage/encrypt.h"
 #include "storage/fsname.h"
+#include "users/encrypt.h"
 
 namespace wb {
 namespace {

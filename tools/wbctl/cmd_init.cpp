@@ -23,9 +23,9 @@
 #include "storage/catalogue.h"
 #include "storage/dbf.h"
 #include "storage/demo_data.h"
-#include "storage/encrypt.h"
 #include "storage/fsname.h"
 #include "storage/maintenance.h"
+#include "users/encrypt.h"
 
 namespace wbctl {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "storage/encrypt.h"
+#include "users/encrypt.h"
 
 namespace wb::users {
 namespace {

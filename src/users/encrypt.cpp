@@ -1,4 +1,4 @@
-#include "storage/encrypt.h"
+#include "users/encrypt.h"
 
 #include <cstdint>
 

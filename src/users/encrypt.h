@@ -7,8 +7,6 @@
 //
 // passwordField() is what PASS_W stores for a typed password: the password upper-cased,
 // padded with blanks to six characters, then enciphered.
-//
-// Lives in storage until the users layer exists; the namespace is already that layer's.
 #pragma once
 
 #include <string>
