@@ -2,8 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "base/error.h"
+#include "base/inifile_fs.h"
 
 namespace wb {
 
@@ -23,44 +27,80 @@ std::string upper(std::string_view s) {
     return r;
 }
 
+bool isQuoted(std::string_view v) {
+    return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+}
+
 std::string unquote(std::string_view v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        v = v.substr(1, v.size() - 2);
+    if (isQuoted(v)) v = v.substr(1, v.size() - 2);
     return std::string(v);
+}
+
+// The section a header line opens, or nullopt when the line is no header.
+std::optional<std::string> headerOf(std::string_view raw) {
+    std::string_view line = trim(raw);
+    if (line.empty() || line.front() != '[') return std::nullopt;
+    size_t close = line.find(']');
+    return upper(trim(line.substr(1, close == std::string_view::npos ? close : close - 1)));
+}
+
+bool isKeyLine(std::string_view raw) {
+    std::string_view line = trim(raw);
+    return !line.empty() && line.front() != ';' && line.front() != '[' &&
+           line.find('=') != std::string_view::npos;
+}
+
+[[noreturn]] void badName(std::string_view what, std::string_view name) {
+    raise(
+        EG_ARG, "BASE", 1201,
+        "settings file: " + std::string(what) + " \"" + std::string(name) + "\" cannot be written",
+        "INI");
 }
 
 }  // namespace
 
-IniFile IniFile::parse(std::string_view bytes) {
-    IniFile ini;
+void IniFile::index() {
+    entries_.clear();
     std::string section;
     bool inSection = false;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (auto h = headerOf(lines_[i])) {
+            section = std::move(*h);
+            inSection = true;
+            continue;
+        }
+        if (!inSection || !isKeyLine(lines_[i])) continue;
+        std::string_view line = trim(lines_[i]);
+        size_t eq = line.find('=');
+        entries_.push_back(
+            Entry{section, upper(trim(line.substr(0, eq))), unquote(trim(line.substr(eq + 1))), i});
+    }
+}
+
+IniFile IniFile::parse(std::string_view bytes) {
+    IniFile ini;
+    bool sawCrlf = false, sawLf = false;
     size_t pos = 0;
     while (pos < bytes.size()) {
         size_t end = bytes.find('\n', pos);
         std::string_view raw = bytes.substr(pos, end == std::string_view::npos ? end : end - pos);
         pos = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        bool cr = !raw.empty() && raw.back() == '\r';
+        if (cr) raw.remove_suffix(1);
+        if (end != std::string_view::npos) (cr ? sawCrlf : sawLf) = true;
         ini.lines_.emplace_back(raw);
-
-        std::string_view line = trim(raw);
-        if (line.empty() || line.front() == ';') continue;
-        if (line.front() == '[') {
-            size_t close = line.find(']');
-            section =
-                upper(trim(line.substr(1, close == std::string_view::npos ? close : close - 1)));
-            inSection = true;
-            continue;
-        }
-        size_t eq = line.find('=');
-        if (!inSection || eq == std::string_view::npos) continue;
-        ini.entries_.push_back(Entry{section, upper(trim(line.substr(0, eq))),
-                                     unquote(trim(line.substr(eq + 1))), ini.lines_.size() - 1});
     }
+    ini.crlf_ = sawCrlf || !sawLf;
+    ini.index();
     return ini;
 }
 
 std::optional<IniFile> IniFile::load(const std::string& path, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        if (error) *error = path + ": is a folder, not a settings file";
+        return std::nullopt;
+    }
     std::ifstream f(path, std::ios::binary);
     if (!f) {
         if (error) *error = path + ": " + std::strerror(errno);
@@ -90,6 +130,63 @@ std::string IniFile::get(std::string_view section, std::string_view key,
                          std::string_view fallback) const {
     const Entry* e = find(section, key);
     return e ? e->value : std::string(fallback);
+}
+
+void IniFile::set(std::string_view section, std::string_view key, std::string_view value) {
+    section = trim(section);
+    key = trim(key);
+    auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != s.npos; };
+    if (section.empty() || breaks(section) || section.find(']') != section.npos)
+        badName("section", section);
+    if (key.empty() || breaks(key) || key.find('=') != key.npos || key.front() == '[' ||
+        key.front() == ';')
+        badName("key", key);
+
+    std::string v(value);
+    for (char& c : v)
+        if (c == '\r' || c == '\n') c = ' ';
+    v = std::string(trim(v));
+    if (isQuoted(v)) v = '"' + v + '"';
+
+    if (const Entry* e = find(section, key)) {
+        std::string& line = lines_[e->line];
+        line = line.substr(0, line.find('=') + 1) + v;
+    } else {
+        const std::string wanted = upper(section);
+        size_t at = lines_.size();
+        bool found = false;
+        for (size_t i = 0; i < lines_.size() && !found; ++i) {
+            auto h = headerOf(lines_[i]);
+            if (!h || *h != wanted) continue;
+            found = true;
+            at = i + 1;
+            for (size_t j = i + 1; j < lines_.size() && !headerOf(lines_[j]); ++j)
+                if (isKeyLine(lines_[j])) at = j + 1;
+        }
+        std::string line = std::string(key) + "=" + v;
+        if (found) {
+            lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+        } else {
+            if (!lines_.empty() && !trim(lines_.back()).empty()) lines_.emplace_back();
+            lines_.push_back("[" + std::string(section) + "]");
+            lines_.push_back(std::move(line));
+        }
+    }
+    index();
+}
+
+std::string IniFile::bytes() const {
+    const char* eol = crlf_ ? "\r\n" : "\n";
+    std::string out;
+    for (const std::string& l : lines_) out += l + eol;
+    return out;
+}
+
+bool IniFile::save(const std::string& path, std::string* error) const {
+    std::string why;
+    if (inifs::replaceFile(path, bytes(), why)) return true;
+    if (error) *error = why;
+    return false;
 }
 
 }  // namespace wb

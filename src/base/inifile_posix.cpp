@@ -1,0 +1,117 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/inifile_fs.h"
+
+namespace wb::inifs {
+
+namespace {
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool replaceFile(const std::string& path, std::string_view bytes, std::string& why) {
+    std::string target = path;
+    char real[PATH_MAX];
+    struct stat old {};
+    const bool exists = ::stat(path.c_str(), &old) == 0;
+    if (exists) {
+        if (::realpath(path.c_str(), real)) target = real;
+        if (!S_ISREG(old.st_mode)) {
+            why = path + ": not a regular file";
+            return false;
+        }
+        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+            ::access(target.c_str(), W_OK) != 0) {
+            why = path + ": the file is read-only";
+            return false;
+        }
+    }
+
+    static std::atomic<unsigned> counter{0};
+    const size_t slash = target.rfind('/');
+    const std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string dir = prefix.empty() ? "." : prefix;
+    const std::string base = target.substr(prefix.size());
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = prefix + "." + base + "." + std::to_string(::getpid()) + "." +
+              std::to_string(counter++) + ".tmp";
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        why = path + ": cannot create a file in " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    auto fail = [&](const char* what) {
+        why = path + ": " + what + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    };
+    if (exists && ::fchmod(fd, old.st_mode & 07777) != 0)
+        return fail("cannot keep its permissions");
+    if (!writeAll(fd, bytes)) return fail("cannot write");
+    if (::fsync(fd) != 0) return fail("cannot flush to disk");
+    int rc = ::close(fd);
+    fd = -1;
+    if (rc != 0) return fail("cannot write");
+    if (::rename(tmp.c_str(), target.c_str()) != 0) return fail("cannot replace the file");
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);  // the rename itself; a failure here loses nothing already written
+        ::close(dfd);
+    }
+    return true;
+}
+
+std::string resolveCase(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return path;
+    size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return path;
+    std::string found;
+    while (dirent* e = ::readdir(d)) {
+        if (sameIgnoringCase(e->d_name, name) && (found.empty() || found > e->d_name))
+            found = e->d_name;
+    }
+    ::closedir(d);
+    if (found.empty()) return path;
+    return slash == std::string::npos ? found : dir + found;
+}
+
+}  // namespace wb::inifs
