@@ -23,6 +23,8 @@ public:
     virtual bool noYes(const std::string& text, const std::string& title) = 0;
     // A tone of a frequency (Hz) for a number of ticks (1/18.2 s).
     virtual void tone(int /*freq*/, int /*ticks*/) {}
+    // One of the system's numbered sounds (TSOUND), in the background; silent by default.
+    virtual void sound(int /*number*/) {}
     // A small window that shows a text while a long job runs; "" closes it.
     virtual void progress(const std::string& /*text*/) {}
 };
