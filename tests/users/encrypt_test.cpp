@@ -1,9 +1,9 @@
 // The password transform stored in EMPLOYEE PASS_W.
+#include "users/encrypt.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "users/encrypt.h"
 
 namespace wb::users {
 namespace {
@@ -24,11 +24,16 @@ TEST(PasswordTransformTest, DecryptUndoesEncryptForEveryLengthUpTo255) {
     for (size_t n = 1; n <= 255; ++n) {
         std::string s;
         for (size_t i = 0; i < n; ++i) s += static_cast<char>((i * 37 + n) & 0xFF);
-        ASSERT_EQ(decrypt(encrypt(s)), s) << "length " << n;
+        const std::string e = encrypt(s);
+        ASSERT_EQ(e.size(), n);
+        ASSERT_EQ(decrypt(e), s) << "length " << n;
+        ASSERT_EQ(encrypt(decrypt(s)), s) << "length " << n;
     }
 }
 
 TEST(PasswordTransformTest, TheStoredFieldIsTheUpperCasePasswordPaddedToSix) {
+    // Each byte XOR 6, then rotated left by 0..5: 47, 44->88, 45->15, 26->31, 26->62, 26->C4.
+    EXPECT_EQ(encrypt("ABC   "), "\x47\x88\x15\x31\x62\xC4");
     EXPECT_EQ(passwordField("abc"), encrypt("ABC   "));
     EXPECT_EQ(decrypt(passwordField("secret")), "SECRET");
 }
