@@ -27,7 +27,7 @@ std::string LoginForm::codeDir() const {
 }
 
 void LoginForm::opened() {
-    if (s_.sound) s_.sound(kOpenSound);
+    s_.prompt.sound(kOpenSound);
 }
 
 std::string LoginForm::welcomePicture() const {

@@ -2,10 +2,10 @@
 //
 // PASSWC is: make a LoginForm, show its dialog until it closes, return finish(). The
 // dialog (kWidth x kHeight, centred, in the base font, titled kTitle) calls opened() when
-// it appears (sound 1). It shows the welcome picture welcomePicture() at 5, 5 (175 x 100,
-// hand cursor; a click calls welmess()), the user entry (15 characters, picture "@!") and
-// the masked password entry (6 characters, picture "!!!!!!"), and the buttons kOk and
-// kCancel (also Esc).
+// it appears (the prompt's sound 1). It shows the welcome picture welcomePicture() at 5, 5 (175 x
+// 100, hand cursor; a click calls welmess()), the user entry (15 characters, picture "@!") and the
+// masked password entry (6 characters, picture "!!!!!!"), and the buttons kOk and kCancel (also
+// Esc).
 //
 // ok(user, password) checks them with userchk(): on success the dialog closes and the
 // result is true; otherwise the message kWrong (titled kWrongTitle) is shown and the dialog
@@ -35,10 +35,9 @@ namespace wb::users {
 
 struct LoginServices {
     TableAccess& access;  // its workspace's values hold CDRV1, CUSER and CTRUSTEE
-    Prompt& prompt;
-    View& view;  // the login dialog
+    Prompt& prompt;       // messages and the opening sound
+    View& view;           // the login dialog
     UserDialogs& dialogs;
-    std::function<void(int)> sound;                // the program's sound n; may be empty
     std::function<void(const std::string&)> play;  // a wave file, without waiting; may be empty
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/cp874.h"
+#include "base/error.h"
 #include "storage/catalogue.h"
 #include "users/employee_record.h"
 #include "users/encrypt.h"
@@ -29,8 +30,13 @@ class Restore {
   public:
     explicit Restore(Workspace& ws) : ws_(ws), previous_(ws.selected()) {}
     ~Restore() {
-        if (area_ > 0) ws_.close(area_);
-        ws_.select(previous_);
+        // Only read here: closing has nothing to write, and must not throw while an error
+        // from the seek is on its way to the handler.
+        try {
+            if (area_ > 0) ws_.close(area_);
+            ws_.select(previous_);
+        } catch (const Error&) {
+        }
     }
     void opened(int area) { area_ = area; }
 

@@ -11,6 +11,8 @@
 // record's CODE trimmed and CTRUSTEE its TRUSTEE as stored, and the result is true.
 // Otherwise nothing changes and the result is false; userchk itself shows no message.
 // Either way the employee table is closed again and the area selected before is selected.
+// Called at the login, when no table is open: an area already open under the alias EMPLOYEE
+// would be closed by the open.
 // Thread rule: user-interface thread only.
 #pragma once
 

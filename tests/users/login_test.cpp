@@ -100,17 +100,15 @@ class LoginTest : public UserchkTest {
   protected:
     LoginForm Form() {
         return LoginForm({*access_, prompt_, view_, dialogs_,
-                          [this](int n) { sounds_.push_back(n); },
                           [this](const std::string& f) { played_.push_back(f); }});
     }
-    std::vector<int> sounds_;
     std::vector<std::string> played_;
 };
 
 TEST_F(LoginTest, WrongTriesKeepTheDialogOpenUntilARightOne) {
     LoginForm form = Form();
     form.opened();
-    EXPECT_EQ(sounds_, std::vector<int>{1});
+    EXPECT_EQ(prompt_.sounds, std::vector<int>{1});
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(form.ok("boss", "wrong"));
         EXPECT_EQ(view_.closes, 0);
@@ -160,8 +158,7 @@ TEST_F(LoginTest, ATryAfterAFailureDoesNotKeepTheFailedUser) {
 }
 
 TEST_F(UsersTest, LoginWithoutAnEmployeeTableCanOnlyBeCancelled) {
-    LoginForm form({*access_, prompt_, view_, dialogs_, nullptr, nullptr});
-    form.opened();  // no sound routine: nothing happens
+    LoginForm form({*access_, prompt_, view_, dialogs_, nullptr});
     EXPECT_FALSE(form.ok("BOSS", "S3CRET"));
     ASSERT_EQ(prompt_.messages().size(), 2u);
     EXPECT_EQ(prompt_.messages()[0].text, "ไม่พบแฟ้ม Employee");
@@ -170,7 +167,7 @@ TEST_F(UsersTest, LoginWithoutAnEmployeeTableCanOnlyBeCancelled) {
 }
 
 TEST_F(UsersTest, NoticeShowsDocFileInThai) {
-    LoginForm form({*access_, prompt_, view_, dialogs_, nullptr, nullptr});
+    LoginForm form({*access_, prompt_, view_, dialogs_, nullptr});
     EXPECT_FALSE(form.welmess());
     EXPECT_TRUE(dialogs_.notices.empty());
 
@@ -181,7 +178,7 @@ TEST_F(UsersTest, NoticeShowsDocFileInThai) {
 }
 
 TEST_F(UsersTest, WelcomePictureFoundWhateverItsCase) {
-    LoginForm form({*access_, prompt_, view_, dialogs_, nullptr, nullptr});
+    LoginForm form({*access_, prompt_, view_, dialogs_, nullptr});
     EXPECT_EQ(form.welcomePicture(), "");
     WriteFile("LIBRARY/Welcome.BMP", "BM");
     EXPECT_EQ(form.welcomePicture(), dir_ + "/LIBRARY/Welcome.BMP");

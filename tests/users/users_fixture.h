@@ -42,6 +42,13 @@ class FakeView : public View {
     int closes = 0;
 };
 
+// The scripted prompt that also records the numbered sounds.
+class SoundPrompt : public wb::testing::ScriptedPrompt {
+  public:
+    void sound(int number) override { sounds.push_back(number); }
+    std::vector<int> sounds;
+};
+
 class FakeDialogs : public UserDialogs {
   public:
     void legend() override { ++legends; }
@@ -150,7 +157,7 @@ class UsersTest : public ::testing::Test {
     std::string dir_;
     Registry values_;
     std::unique_ptr<Workspace> ws_;
-    wb::testing::ScriptedPrompt prompt_;
+    SoundPrompt prompt_;
     StepClock clock_;
     std::unique_ptr<TableAccess> access_;
     FakeView view_;
