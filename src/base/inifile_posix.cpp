@@ -11,21 +11,11 @@
 #include <string>
 
 #include "base/inifile_fs.h"
+#include "base/text.h"
 
 namespace wb::inifs {
 
 namespace {
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -106,8 +96,7 @@ std::string resolveCase(const std::string& path) {
     if (!d) return path;
     std::string found;
     while (dirent* e = ::readdir(d)) {
-        if (sameIgnoringCase(e->d_name, name) && (found.empty() || found > e->d_name))
-            found = e->d_name;
+        if (equalNoCase(e->d_name, name) && (found.empty() || found > e->d_name)) found = e->d_name;
     }
     ::closedir(d);
     if (found.empty()) return path;

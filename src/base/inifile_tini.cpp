@@ -34,6 +34,8 @@ bool readFile(const std::string& path, IniFile& out, std::string& why) {
 }  // namespace
 
 Tini::Tini(std::string name) {
+    for (char& c : name)
+        if (c == '\\') c = '/';  // .\RIGEL.INI as Windows spells it
     size_t slash = name.rfind('/');
     std::string_view file =
         slash == std::string::npos ? name : std::string_view(name).substr(slash + 1);

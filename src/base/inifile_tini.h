@@ -1,16 +1,17 @@
 // Tini: a settings file as the screens and start-up use it, with typed values.
 //
 // Tini("RIGEL") opens "RIGEL.ini" (".ini" is appended when the file name has no '.'); an
-// existing file is found whatever the case of its name. A file that does not exist reads
-// as empty and is created by the first write. A file that exists but cannot be read is
-// never written (that would replace it with the few keys set since): error() says why.
+// existing file is found whatever the case of its name, and '\' separates folders as '/'
+// does. A file that does not exist reads as empty and is created by the first write. A
+// file that exists but cannot be read is never written (that would replace it with the
+// few keys set since): error() says why.
 //
 // get() returns the stored text converted to the type of the default (when the default is
-// nil, `current` stands in for it): a number is read with VAL, a date as "dd/mm/yyyy", a logical
-// is true when the text is ".T." in any case, anything else stays text. A key that is
-// missing reads as its default and is written into the file with it, so a fresh file fills
-// itself with every key on the first run. set() writes a value as text (a number as STR
-// trimmed, a date as "dd/mm/yyyy", a logical as ".T."/".F.").
+// nil, `current` stands in for it): a number is read with VAL, a date as "dd/mm/yyyy", a
+// logical is true when the text is ".T." in any case, anything else stays text. A key that
+// is missing reads as its default and is written into the file with it, so a fresh file
+// fills itself with every key on the first run. set() writes a value as text (a number as
+// STR trimmed, a date as "dd/mm/yyyy", a logical as ".T."/".F.").
 //
 // Each write goes to the file at once (see IniFile::save), unless writes are deferred:
 // then they are kept in memory (and seen by get()) until flush(). flush() reads the file
