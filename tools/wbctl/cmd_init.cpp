@@ -3,9 +3,10 @@
 // Makes a new installation in DIR: the folders CODES/ (code tables), DATA/ (transactions),
 // BACKUP/ and WORK/, every permanent table of the catalogue created empty with its index
 // files, one running-number record per document kind starting at 1, the first user with
-// full rights, and the settings file RIGEL.INI naming the folders. --demo adds a small Thai
-// data set to the code tables. Refuses (exit 1, nothing changed) when DIR already holds a
-// settings file or any of the tables, so an existing installation is never overwritten.
+// full rights, and the settings file RIGEL.INI holding every setting (its default, and the
+// folders of the new installation). --demo adds a small Thai data set to the code tables.
+// Refuses (exit 1, nothing changed) when DIR already holds a settings file or any of the
+// tables, so an existing installation is never overwritten.
 // CODE and PASS are UTF-8; the user code is kept in upper case (at most 15 characters),
 // the password at most 6 characters. Bad usage exits with 2.
 #include <sys/stat.h>
@@ -18,8 +19,11 @@
 
 #include "base/cp874.h"
 #include "base/error.h"
+#include "base/inifile_tini.h"
+#include "base/registry.h"
 #include "commands.h"
 #include "installation.h"
+#include "shell/settings.h"
 #include "storage/catalogue.h"
 #include "storage/dbf.h"
 #include "storage/demo_data.h"
@@ -74,6 +78,21 @@ std::string runningName(std::string_view code) {
     for (const auto& [c, table] : kOwner)
         if (code == c) return std::string(cat::findTable(table)->description);
     return {};
+}
+
+// Every setting with its default, then the installation's folders, through the program's
+// own settings code.
+void writeCompleteSettings(const std::string& path, const Installation& inst) {
+    wb::Registry values;
+    wb::Tini ini(path);
+    std::string why;
+    bool ok = wb::shell::loadSettings(values, ini, &why);
+    values.set("CDRV1", wb::Value::text(inst.codes));
+    values.set("CDRV2", wb::Value::text(inst.transactions));
+    values.set("CDRV3", wb::Value::text(inst.backup));
+    values.set("CDRV4", wb::Value::text(inst.work));
+    if (!ok || !wb::shell::saveini(values, ini, &why))
+        wb::raise(wb::EG_CREATE, "WBCTL", 1, "cannot write " + path + ": " + why, "init");
 }
 
 }  // namespace
@@ -172,7 +191,7 @@ int cmdInit(int argc, char** argv) {
             for (const cat::IndexDef& ix : t.indexes)
                 wb::maint::buildIndex(tbl, indexPath(inst, t, ix), ix.key);
         }
-        writeSettings(wb::fsname::join(root, kSettingsFile), inst);
+        writeCompleteSettings(wb::fsname::join(root, kSettingsFile), inst);
     } catch (const wb::Error& e) {
         std::fprintf(stderr, "wbctl init: %s\n", e.what());
         return 1;
