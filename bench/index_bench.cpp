@@ -125,7 +125,8 @@ void ensureData() {
         put(company, "S" + std::to_string(rng() % 800));
         put(product, "P0" + std::to_string(rng() % 9));
         put(dayin, wb::date::dtos(first + static_cast<int32_t>(rng() % 730)));
-        std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", rng() % 24, rng() % 60, rng() % 60);
+        std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", static_cast<unsigned>(rng() % 24),
+                      static_cast<unsigned>(rng() % 60), static_cast<unsigned>(rng() % 60));
         put(tmin, buf);
         num(win, 10000 + rng() % 30000);
         num(wout, 5000 + rng() % 10000);

@@ -63,8 +63,8 @@ void BM_AppendTicketsShared(benchmark::State& state) {
             const Value day = Value::date(date::fromYmd(2024, 6, 1));
             state.ResumeTiming();
             for (int i = 0; i < records; ++i) {
-                char ticket[8], truck[16], tmin[10];
-                std::snprintf(ticket, sizeof ticket, "%06d", i + 1);
+                char ticket[12], truck[16], tmin[10];
+                std::snprintf(ticket, sizeof ticket, "%06d", (i + 1) % 1000000);
                 std::snprintf(truck, sizeof truck, "TRK-%d", i % 500);
                 std::snprintf(tmin, sizeof tmin, "%02d:%02d:%02d", i / 3600 % 24, i / 60 % 60,
                               i % 60);
