@@ -1,6 +1,7 @@
 // Start-up's reading of the settings file and SAVEINI.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "base/cp874.h"
@@ -200,6 +201,30 @@ TEST_F(SettingsLoad, SaveiniWritesTheSavedSettingsFromTheirValuesOnly) {
 
     Registry none;
     EXPECT_FALSE(saveini(none, &error)) << "no VARFILE, no file written";
+}
+
+TEST_F(SettingsLoad, WbctlInitWritesEverySettingAndTheNewFolders) {
+    const std::string site = Dir() + "/site";
+    const std::string cmd =
+        std::string(WBCTL_PATH) + " init '" + site + "' --admin boss --password pw >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const std::string ini = site + "/RIGEL.INI";
+    auto file = IniFile::load(ini);
+    ASSERT_TRUE(file);
+    for (const SettingDef& d : settingDefs()) {
+        SCOPED_TRACE(d.key);
+        EXPECT_TRUE(file->has(d.section, d.key));
+        if (d.kind != SettingKind::Path) {
+            EXPECT_EQ(file->get(d.section, d.key), settingDefault(d, ini));
+        }
+    }
+    EXPECT_EQ(file->get("Path", "Table"), site + "/CODES/");
+    EXPECT_EQ(file->get("Path", "BackUp"), site + "/BACKUP/");
+
+    Registry r;
+    ASSERT_TRUE(loadSettings(r, ini));
+    EXPECT_EQ(r.get("CDRV2").str(), site + "/DATA/");
+    EXPECT_EQ(IniFile::load(ini)->bytes(), file->bytes()) << "nothing left for start-up to add";
 }
 
 }  // namespace
