@@ -76,19 +76,6 @@ std::optional<Installation> readInstallation(const std::string& dir, std::string
     return inst;
 }
 
-void writeSettings(const std::string& path, const Installation& inst) {
-    std::ostringstream s;
-    s << "[Path]\r\n"
-      << "Table=" << inst.codes << "\r\n"
-      << "Exe=" << inst.transactions << "\r\n"
-      << "BackUp=" << inst.backup << "\r\n"
-      << "Work=" << inst.work << "\r\n";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << s.str();
-    out.flush();
-    if (!out) wb::raise(wb::EG_CREATE, "WBCTL", 1, "cannot write " + path, "init");
-}
-
 std::string tablePath(const Installation& inst, const wb::catalogue::TableDef& t) {
     std::string name = std::string(t.file) + ".DBF";
     const std::string& dir = inst.folder(t.dir);

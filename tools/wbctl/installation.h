@@ -2,9 +2,8 @@
 // [Path] section names the four data folders (code tables, transactions, backups, work
 // tables), each an absolute path ending with '/'.
 //
-// Only the [Path] section is read and written here; the program's own settings code reads
-// and completes the rest of the file (a missing key is written back with its default), so
-// a new installation's file holds just this section.
+// Only the [Path] section is read here; `wbctl init` writes the whole file through the
+// settings module (shell/settings.h), every key with its default.
 #pragma once
 
 #include <optional>
@@ -33,9 +32,6 @@ std::optional<std::string> settingsPath(const std::string& dir);
 // Reads the [Path] section of the installation in `dir`. Returns nullopt and sets `why`
 // when there is no settings file or a path is missing from it.
 std::optional<Installation> readInstallation(const std::string& dir, std::string& why);
-
-// Writes `path` with the [Path] section (CRLF line ends). Throws wb::Error on failure.
-void writeSettings(const std::string& path, const Installation& inst);
 
 // A table file of the installation (found whatever its case), or where a new one goes.
 std::string tablePath(const Installation& inst, const wb::catalogue::TableDef& t);
