@@ -227,6 +227,14 @@ void Browse::mousePressEvent(QMouseEvent* e) {
     QTableView::mousePressEvent(e);
 }
 
+void Browse::focusInEvent(QFocusEvent* e) {
+    // The view would make its first row current on entry; the table's record is.
+    syncing_ = true;
+    QTableView::focusInEvent(e);
+    syncing_ = false;
+    follow();
+}
+
 void Browse::mouseDoubleClickEvent(QMouseEvent* e) {
     QModelIndex i = indexAt(e->position().toPoint());
     if (e->button() == Qt::LeftButton && i.isValid() && spec_.doubleClick) {

@@ -1,13 +1,11 @@
 // Fonts of the screens (TFONT): a face name as the settings file holds it, mostly a Windows
 // name, turned into an installed family that shows Thai.
 //
-// A face that is installed and has Thai is used as it is. The Windows faces the settings
-// files carry ("MS Sans Serif", "Tahoma", "EucrosiaUPC", "LilyUPC", "Angsana New", ...) map
-// to the Thai families of the Thai font package, sans faces to sans families and the UPC
-// and "New" faces to their look-alikes; any other face falls back to the first installed
-// Thai family, then to the face as given. Height as Windows gives it: negative is the
-// character height in pixels, positive the cell height, 0 the default. The width is
-// ignored (Qt chooses it from the height).
+// The families to try for a face come from the shell's table of Windows faces
+// (shell/fonts.h); the first one installed with Thai wins, else the first installed Thai
+// family, else the face as given. Height as Windows gives it: negative is the character
+// height in pixels, positive the cell height, 0 the default size. The width is ignored
+// (Qt chooses it from the height).
 #pragma once
 
 #include <QFont>

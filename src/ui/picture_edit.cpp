@@ -226,10 +226,15 @@ bool PictureEdit::insert(std::string_view bytes, int from, int to) {
     from = std::clamp(from, 0, len);
     to = std::clamp(to, 0, len);
     if (from > to) std::swap(from, to);
-    if (kind_ == Kind::Number) return numberInsert(bytes, from, to);
+    const int keepCursor = cursor_;
+    if (from == to) cursor_ = from;
+    if (kind_ == Kind::Number) {
+        if (numberInsert(bytes, from, to)) return true;
+        cursor_ = keepCursor;
+        return false;
+    }
 
     const std::string keepText = text_;
-    const int keepCursor = cursor_;
     bool took = false;
     if (fixed_ || kind_ == Kind::Logical) {
         if (kind_ == Kind::Logical) from = 0, to = std::max(to, 0);
@@ -237,20 +242,22 @@ bool PictureEdit::insert(std::string_view bytes, int from, int to) {
             if (editable(p)) text_[static_cast<size_t>(p)] = ' ';
         cursor_ = from;
         for (char b : bytes) {
-            int p = cursor_;
-            // Typing the literal that stands at the cursor moves past it.
-            if (p < len && !editable(p) && text_[static_cast<size_t>(p)] == b) {
-                while (cursor_ < len && !editable(cursor_)) ++cursor_;
+            const int p = nextEditable(cursor_);
+            unsigned char c = static_cast<unsigned char>(b);
+            if (p < len && takes(p, c)) {
+                text_[static_cast<size_t>(p)] = static_cast<char>(c);
+                cursor_ = nextEditable(p + 1);
                 took = true;
                 continue;
             }
-            p = nextEditable(p);
-            if (p >= len) break;
-            unsigned char c = static_cast<unsigned char>(b);
-            if (!takes(p, c)) continue;
-            text_[static_cast<size_t>(p)] = static_cast<char>(c);
-            cursor_ = nextEditable(p + 1);
-            took = true;
+            // A literal typed where it does not fit moves past the next literal like it
+            // ("9:" in a time goes on to the minutes).
+            int q = cursor_;
+            while (q < len && editable(q)) ++q;
+            if (q < len && text_[static_cast<size_t>(q)] == b) {
+                cursor_ = nextEditable(q);
+                took = true;
+            }
         }
     } else {
         text_.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
@@ -277,6 +284,7 @@ bool PictureEdit::erase(int from, int to, bool forward) {
     from = std::clamp(from, 0, len);
     to = std::clamp(to, 0, len);
     if (from > to) std::swap(from, to);
+    if (from == to) cursor_ = from;
     if (kind_ == Kind::Number) return numberErase(from, to, forward);
     if (fixed_ || kind_ == Kind::Logical) {
         if (from != to) {
@@ -375,8 +383,8 @@ void PictureEdit::setNumberRaw(std::string raw, int rc) {
     std::string shown = neg ? "-" : "";
     int cursor = static_cast<int>(shown.size());
     for (size_t i = 0; i < whole.size(); ++i) {
-        if (grouping_ && i > 0 && (whole.size() - i) % 3 == 0) shown += ',';
         if (static_cast<int>(i) == rcWhole) cursor = static_cast<int>(shown.size());
+        if (grouping_ && i > 0 && (whole.size() - i) % 3 == 0) shown += ',';
         shown += whole[i];
     }
     if (rcWhole >= static_cast<int>(whole.size())) cursor = static_cast<int>(shown.size());
@@ -396,7 +404,8 @@ void PictureEdit::loadNumber(const Value& v) {
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.*f", decimals_, std::fabs(x));
     std::string raw = (x < 0 ? "-" : "") + std::string(buf);
-    setNumberRaw(raw, static_cast<int>(raw.size()));
+    // The cursor waits at the end of the whole part, where digits are typed.
+    setNumberRaw(raw, static_cast<int>(std::min(raw.find('.'), raw.size())));
 }
 
 bool PictureEdit::numberInsert(std::string_view bytes, int from, int to) {
@@ -430,6 +439,15 @@ bool PictureEdit::numberInsert(std::string_view bytes, int from, int to) {
             if (neg && rc == 0) rc = 1;
             if (rc <= static_cast<int>(point)) {
                 std::string next = raw;
+                const size_t start = neg ? 1 : 0;
+                if (point == start + 1 && raw[start] == '0') {
+                    // A lone zero only holds the place: the first digit replaces it.
+                    next[start] = b;
+                    raw = std::move(next);
+                    rc = static_cast<int>(start) + 1;
+                    took = true;
+                    continue;
+                }
                 next.insert(static_cast<size_t>(rc), 1, b);
                 size_t p2 = next.find('.');
                 std::string_view whole(
