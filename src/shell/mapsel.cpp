@@ -1,0 +1,22 @@
+#include "shell/mapsel.h"
+
+#include <algorithm>
+
+#include "shell/main_window_menu.h"
+
+namespace wb::shell {
+
+const users::EntryPoint* mapselEntry(int row, int column) {
+    return users::hotSpotAt(row, column);
+}
+
+SayText sayText() {
+    return {kStamp, 440, 15, 65535};
+}
+
+PicturePlace picturePlace(int screenWidth, int screenHeight) {
+    return {std::max(0, (screenWidth - kPictureWidth) / 2),
+            std::max(0, (screenHeight - kPictureHeight) / 3)};
+}
+
+}  // namespace wb::shell
