@@ -366,6 +366,8 @@ bool Dialog::leaveField(EntryField* f) {
     const bool was = guarding_;
     guarding_ = true;
     const bool ok = runCheck([f] { return f->check(); });
+    // A message box the check showed took the activation; the dialog takes it back.
+    if (isVisible() && !isActiveWindow()) activateWindow();
     guarding_ = was;
     return ok;
 }
