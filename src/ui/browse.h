@@ -32,9 +32,9 @@ class Workspace;
 namespace wb::ui {
 
 struct BrowseColumn {
-    std::string header;  // UTF-8
-    int width = 0;       // screen units; 0: fit the header
-    bool right = false;  // right-aligned (numbers)
+    std::string header{};  // UTF-8
+    int width = 0;         // screen units; 0: fit the header
+    bool right = false;    // right-aligned (numbers)
 };
 
 // Colours (0x00BBGGRR); -1 keeps the style's own.
@@ -45,15 +45,15 @@ struct BrowseColours {
 };
 
 struct BrowseSpec {
-    std::string alias;
-    std::vector<BrowseColumn> columns;
-    AreaRows::Cells cells;
-    AreaRows::Colour colour;  // per-row text colour rule
-    BrowseColours colours;
+    std::string alias{};
+    std::vector<BrowseColumn> columns{};
+    AreaRows::Cells cells{};
+    AreaRows::Colour colour{};  // per-row text colour rule
+    BrowseColours colours{};
     bool grid = true;
-    std::function<void()> doubleClick;
-    std::function<void()> rightClick;
-    std::function<void()> moved;  // the person moved the highlight; its record is current
+    std::function<void()> doubleClick{};
+    std::function<void()> rightClick{};
+    std::function<void()> moved{};  // the person moved the highlight; its record is current
 };
 
 class BrowseModel : public QAbstractTableModel {

@@ -74,10 +74,10 @@ struct LabelStyle {
 };
 
 struct GetOptions {
-    std::string picture;
-    std::function<bool()> valid;    // run when the field is left
-    std::function<bool()> when;     // enable condition, re-evaluated on refresh
-    std::function<void()> changed;  // after each change, once the value is written
+    std::string picture{};
+    std::function<bool()> valid{};    // run when the field is left
+    std::function<bool()> when{};     // enable condition, re-evaluated on refresh
+    std::function<void()> changed{};  // after each change, once the value is written
     bool password = false;
     bool readOnly = false;
 };
@@ -85,21 +85,21 @@ struct GetOptions {
 struct ButtonOptions {
     bool isDefault = false;  // Enter
     bool isCancel = false;   // Esc; moving to it skips the field check
-    std::function<bool()> when;
+    std::function<bool()> when{};
 };
 
 struct BitmapOptions {
     bool stretch = false;
-    std::function<void(int row, int col)> left, right;
-    std::function<void(QPainter&)> paint;
+    std::function<void(int row, int col)> left{}, right{};
+    std::function<void(QPainter&)> paint{};
 };
 
 // How a dialog runs: centred on its parent (or the screen), an action once it is shown, and
 // the check asked before it closes.
 struct Activation {
     bool centred = true;
-    std::function<void()> init;
-    std::function<bool()> canClose;
+    std::function<void()> init{};
+    std::function<bool()> canClose{};
 };
 
 class Dialog : public QDialog {

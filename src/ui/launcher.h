@@ -18,8 +18,8 @@
 namespace wb::ui {
 
 struct Programs {
-    std::string calculator;  // command lines (UTF-8); empty: the default
-    std::string editor;
+    std::string calculator{};  // command lines (UTF-8); empty: the default
+    std::string editor{};
 };
 
 bool winExec(const std::string& command, const Programs& programs, Prompt& prompt);
