@@ -4,7 +4,8 @@
 // BACKUP/ and WORK/, every permanent table of the catalogue created empty with its index
 // files, one running-number record per document kind starting at 1, the first user with
 // full rights, and the settings file RIGEL.INI holding every setting (its default, and the
-// folders of the new installation). --demo adds a small Thai data set to the code tables.
+// folders of the new installation), and the pictures and sounds of a new installation in
+// CODES/library/ and CODES/sounds/. --demo adds a small Thai data set to the code tables.
 // Refuses (exit 1, nothing changed) when DIR already holds a settings file or any of the
 // tables, so an existing installation is never overwritten.
 // CODE and PASS are UTF-8; the user code is kept in upper case (at most 15 characters),
@@ -24,6 +25,7 @@
 #include "commands.h"
 #include "installation.h"
 #include "shell/settings.h"
+#include "shell/startup_media.h"
 #include "storage/catalogue.h"
 #include "storage/dbf.h"
 #include "storage/demo_data.h"
@@ -192,6 +194,11 @@ int cmdInit(int argc, char** argv) {
                 wb::maint::buildIndex(tbl, indexPath(inst, t, ix), ix.key);
         }
         writeCompleteSettings(wb::fsname::join(root, kSettingsFile), inst);
+        std::string why, note;
+        if (!wb::shell::installMedia(inst.codes, wb::shell::mediaFolder("/proc/self/exe"), &why,
+                                     &note))
+            wb::raise(wb::EG_CREATE, "WBCTL", 4, why, "init");
+        if (!note.empty()) std::fprintf(stderr, "wbctl init: %s\n", note.c_str());
     } catch (const wb::Error& e) {
         std::fprintf(stderr, "wbctl init: %s\n", e.what());
         return 1;
