@@ -96,7 +96,13 @@ Dialog::Dialog(std::string_view title, int width, int height, QWidget* parent, c
     connect(qApp, &QApplication::focusChanged, this, &Dialog::onFocusChanged);
 }
 
-Dialog::~Dialog() = default;
+Dialog::~Dialog() {
+    // Children are deleted after our members: nothing they signal while they go (a list
+    // losing its current row, the focus moving) may reach this dialog or write a value.
+    closing_ = true;
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* c : findChildren<QObject*>()) c->blockSignals(true);
+}
 
 View& Dialog::view() {
     return *bridge_;
@@ -149,8 +155,13 @@ void Dialog::refreshControl(const Control& c) {
 }
 
 void Dialog::refreshAll() {
-    for (auto& [name, list] : byName_)
-        for (const Control& c : list) refreshControl(c);
+    // In the order the controls were made, each name once.
+    std::unordered_map<std::string, bool> done;
+    for (const std::string& name : order_) {
+        if (done[name]) continue;
+        done[name] = true;
+        for (const Control& c : byName_[name]) refreshControl(c);
+    }
 }
 
 // ---- controls ------------------------------------------------------------------------------

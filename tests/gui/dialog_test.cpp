@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <memory>
 #include <string>
 
@@ -17,6 +20,7 @@
 #include "base/registry.h"
 #include "gui/gui_support.h"
 #include "ui/entry_field.h"
+#include "ui/image_box.h"
 #include "ui/keys.h"
 #include "ui/message_box.h"
 
@@ -289,6 +293,49 @@ TEST_F(DialogTest, EnterBindingRunsInAnyControlButNotInMessageBoxes) {
     press(a, Qt::Key_Return);
     EXPECT_EQ(bound, 1);
     EXPECT_EQ(defaults, 1);
+}
+
+TEST_F(DialogTest, PicturesAnswerClicksInTheirOwnPixels) {
+    const QString file = QDir::temp().filePath(QStringLiteral("wb_gui_picture.bmp"));
+    ASSERT_TRUE(QImage(200, 100, QImage::Format_RGB32).save(file));
+    std::vector<std::pair<int, int>> lefts, rights;
+    BitmapOptions o;
+    o.stretch = true;
+    o.left = [&](int row, int col) { lefts.push_back({row, col}); };
+    o.right = [&](int row, int col) { rights.push_back({row, col}); };
+    Dialog& d = make(400, 300);
+    // Shown over 120 x 60 units, whatever that is on this screen.
+    ImageBox* box = d.bitmap("OPIC", {5, 5, 120, 60}, file.toStdString(), o);
+    ImageBox* missing = d.bitmap("OMISSING", {70, 5, 20, 20}, "/nonexistent/none.bmp");
+    open();
+    EXPECT_TRUE(box->loaded());
+    EXPECT_FALSE(missing->loaded());  // an empty area, no error
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 4));
+    QTest::mouseClick(box, Qt::RightButton, {}, QPoint(box->width() - 1, box->height() - 1));
+    ASSERT_EQ(lefts.size(), 1u);
+    ASSERT_EQ(rights.size(), 1u);
+    EXPECT_NEAR(lefts[0].first, 25, 1);
+    EXPECT_NEAR(lefts[0].second, 100, 1);
+    EXPECT_NEAR(rights[0].first, 99, 1);
+    EXPECT_NEAR(rights[0].second, 199, 1);
+    d.view().enable("OPIC", false);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(lefts.size(), 1u);
+    QFile::remove(file);
+}
+
+TEST_F(DialogTest, ControlsOnFolderPagesAreFoundByName) {
+    values_.declare("CPAGE2", Value::text("    "));
+    Dialog& d = make(400, 300);
+    QTabWidget* pages = d.folder("OFOLDER", {5, 5, 180, 120}, {"หน้าแรก", "หน้าสอง"});
+    d.into(pages->widget(1));
+    EntryField* f = d.get("CPAGE2", {5, 5, 40, 12});
+    d.into(nullptr);
+    EXPECT_EQ(f->parentWidget(), pages->widget(1));
+    EXPECT_EQ(d.control("OPAGE2"), f);
+    values_.set("CPAGE2", Value::text("AB  "));
+    d.view().refresh("OPAGE2");
+    EXPECT_EQ(f->text(), QStringLiteral("AB"));
 }
 
 }  // namespace
