@@ -1,7 +1,6 @@
 #include "installation.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "base/error.h"
 #include "storage/fsname.h"
