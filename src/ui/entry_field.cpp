@@ -138,7 +138,9 @@ void EntryField::keyPressEvent(QKeyEvent* e) {
         }
         return;
     }
-    const bool command = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    // Alt with a letter is an accelerator that matched no button: it types nothing.
+    const bool command =
+        e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier);
     if (!command && printable(e->text())) {
         typeText(e->text());
         return;
