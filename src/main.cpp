@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <cstdlib>
 #include <string>
@@ -99,6 +100,10 @@ class DesktopHost : public shell::StartupHost {
     void runMainWindow() override {
         shell::MainWindowScreen window(prompt_, &font_);
         shell::setMainWindowRunning(true);
+        // Without a window manager (a virtual X server) maximising does nothing: take the
+        // screen's size first.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            window.setGeometry(screen->availableGeometry());
         window.showMaximized();
         window.activateWindow();
         if (!env("WB_SNAPSHOT_DIR").empty())
