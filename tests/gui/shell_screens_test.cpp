@@ -37,9 +37,7 @@ class ShellScreens : public ::testing::Test {
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("wb_shell_gui_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
-        // The gui test binary sits in the build folder's tests/, wbctl in the build folder.
-        const fs::path wbctl =
-            fs::canonical("/proc/self/exe").parent_path().parent_path() / "wbctl";
+        const fs::path wbctl = WBCTL_PATH;
         ASSERT_TRUE(fs::exists(wbctl)) << wbctl;
         const std::string cmd = wbctl.string() + " init " + dir_.string() +
                                 " --admin Admin --password 1234 --demo >/dev/null";
