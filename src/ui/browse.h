@@ -2,7 +2,7 @@
 //
 // BrowseModel is a table model over a RowCache over AreaRows: it reads only the rows the
 // view paints, so a table of a million records opens and scrolls at once. Columns are the
-// cells the spec's function returns for each record; a per-row colour rule gives the text
+// cells the BrowseSpec's function returns for each record; a per-row colour rule gives the text
 // colour (red for records marked deleted, in the screens); header, row and highlighted-row
 // colours are the browse's own.
 //
