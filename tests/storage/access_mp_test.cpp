@@ -11,6 +11,7 @@
 
 #include "storage/table_access.h"
 #include "storage/workspace_fixture.h"
+#include "support/gate.h"
 
 namespace wb::wstest {
 namespace {
@@ -18,31 +19,7 @@ namespace {
 constexpr int kStations = 5;
 constexpr int kTickets = 60;  // per station
 
-// A one-way signal between processes: wait() blocks until the other side calls go().
-class Gate {
-  public:
-    Gate() {
-        if (::pipe(fd_) != 0) ADD_FAILURE() << "pipe";
-    }
-    ~Gate() {
-        closeEnd(0);
-        closeEnd(1);
-    }
-    void go() { closeEnd(1); }
-    void wait() {
-        closeEnd(1);
-        char c;
-        while (::read(fd_[0], &c, 1) > 0) {
-        }
-    }
-
-  private:
-    void closeEnd(int i) {
-        if (fd_[i] >= 0) ::close(fd_[i]);
-        fd_[i] = -1;
-    }
-    int fd_[2] = {-1, -1};
-};
+using wb::testing::Gate;
 
 // A station has no one at the screen: any message is a failure.
 class CountingPrompt : public Prompt {

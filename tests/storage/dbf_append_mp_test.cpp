@@ -14,35 +14,12 @@
 #include "base/cp874.h"
 #include "storage/dbf_fixture.h"
 #include "storage/lock_posix.h"
+#include "support/gate.h"
 
 namespace wb::dbftest {
 namespace {
 
-// A one-way signal between processes: wait() blocks until the other side calls go().
-class Gate {
-  public:
-    Gate() {
-        if (::pipe(fd_) != 0) ADD_FAILURE() << "pipe";
-    }
-    ~Gate() {
-        closeEnd(0);
-        closeEnd(1);
-    }
-    void go() { closeEnd(1); }
-    void wait() {
-        closeEnd(1);
-        char c;
-        while (::read(fd_[0], &c, 1) > 0) {
-        }
-    }
-
-  private:
-    void closeEnd(int i) {
-        if (fd_[i] >= 0) ::close(fd_[i]);
-        fd_[i] = -1;
-    }
-    int fd_[2] = {-1, -1};
-};
+using wb::testing::Gate;
 
 // Runs body in a child process; its result is the child's exit code (99 for an Error).
 pid_t Spawn(const std::function<int()>& body) {
