@@ -17,32 +17,12 @@
 #include "base/numfmt.h"
 #include "base/prompt.h"
 #include "commands.h"
+#include "stderr_prompt.h"
 #include "expr/expr.h"
 
 namespace wbctl {
 
 namespace {
-
-// Messages (EQCHECK) go to stderr; questions take their default button.
-class StderrPrompt : public wb::Prompt {
-  public:
-    void info(const std::string& text, const std::string& title) override { say(text, title); }
-    void alert(const std::string& text, const std::string& title) override { say(text, title); }
-    void stop(const std::string& text, const std::string& title) override { say(text, title); }
-    bool yesNo(const std::string& text, const std::string& title) override {
-        say(text, title);
-        return true;
-    }
-    bool noYes(const std::string& text, const std::string& title) override {
-        say(text, title);
-        return false;
-    }
-
-  private:
-    static void say(const std::string& text, const std::string& title) {
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    }
-};
 
 int usage() {
     std::fprintf(stderr, "usage: wbctl eval [--set NAME=EXPR]... EXPR\n");

@@ -18,6 +18,7 @@
 #include "base/registry.h"
 #include "base/view.h"
 #include "commands.h"
+#include "stderr_prompt.h"
 #include "scale/port_posix.h"
 #include "scale/read_weight_form.h"
 #include "scale/scale_settings.h"
@@ -26,28 +27,6 @@
 namespace wbctl {
 
 namespace {
-
-class StderrPrompt : public wb::Prompt {
-  public:
-    void info(const std::string& text, const std::string& title) override { say(text, title); }
-    void alert(const std::string& text, const std::string& title) override { say(text, title); }
-    void stop(const std::string& text, const std::string& title) override { say(text, title); }
-    bool yesNo(const std::string& text, const std::string& title) override {
-        say(text, title);
-        return true;
-    }
-    bool noYes(const std::string& text, const std::string& title) override {
-        say(text, title);
-        return false;
-    }
-
-  private:
-    static void say(const std::string& text, const std::string& title) {
-        size_t b = title.find_first_not_of(' ');
-        std::fprintf(stderr, "%s: %s\n", b == std::string::npos ? "" : title.c_str() + b,
-                     text.c_str());
-    }
-};
 
 // The scale dialog's figure, printed instead of shown.
 class PrintingView : public wb::View {
