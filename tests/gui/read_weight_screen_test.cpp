@@ -1,0 +1,242 @@
+// The scale dialog over a real pseudo-terminal: scalesim plays the indicator, the dialog
+// reads it through its timer and the port's wake descriptor inside the Qt event loop.
+#include "scale/read_weight_screen.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gui/gui_support.h"
+#include "support/scripted_prompt.h"
+#include "ui/dialog.h"
+#include "ui/entry_field.h"
+#include "ui/message_box.h"
+#include "ui/qt_text.h"
+
+namespace wb::scale {
+namespace {
+
+// scalesim is built next to wbctl.
+std::string scalesimPath() {
+    std::string w = WBCTL_PATH;
+    return w.substr(0, w.rfind('/') + 1) + "scalesim";
+}
+
+// A running scalesim driven through its standard input; the first line it prints is the
+// pseudo-terminal it sends on.
+class Simulator {
+  public:
+    explicit Simulator(std::vector<std::string> args) {
+        std::string exe = scalesimPath();
+        if (::access(exe.c_str(), X_OK) != 0) {
+            ADD_FAILURE() << exe << " is missing: build the scalesim target";
+            return;
+        }
+        int in[2], out[2];
+        EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            std::vector<char*> argv{exe.data()};
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(exe.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        stdin_ = in[1];
+        pollfd p{out[0], POLLIN, 0};
+        char c;
+        while (::poll(&p, 1, 5000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') path_ += c;
+        ::close(out[0]);
+        EXPECT_FALSE(path_.empty()) << "scalesim told no device";
+    }
+    ~Simulator() {
+        if (pid_ <= 0) return;
+        say("quit");
+        ::close(stdin_);
+        int status = 0;
+        for (int i = 0; i < 200 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
+            ::poll(nullptr, 0, 10);
+        if (::waitpid(pid_, &status, WNOHANG) == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+    }
+    void say(const std::string& command) {
+        std::string line = command + "\n";
+        EXPECT_EQ(::write(stdin_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+    std::string path_;
+};
+
+// The calling weighing screen's controls, as the dialog leaves them.
+class CallerView : public View {
+  public:
+    std::map<std::string, bool> enabled;
+    std::vector<std::string> refreshed, focused;
+    void refresh(const std::string& name) override { refreshed.push_back(name); }
+    void enable(const std::string& name, bool on) override { enabled[name] = on; }
+    void focus(const std::string& name) override { focused.push_back(name); }
+    void close() override {}
+};
+
+struct Colours {
+    QColor text, back;
+};
+
+Colours figureColours(const ReadWeightScreen& s) {
+    return {s.figure()->palette().color(QPalette::WindowText),
+            s.figure()->palette().color(QPalette::Window)};
+}
+
+void expectColours(const ReadWeightScreen& s, FigureColours want) {
+    Colours c = figureColours(s);
+    EXPECT_EQ(c.text, ui::colour(want.text));
+    EXPECT_EQ(c.back, ui::colour(want.background));
+}
+
+class ReadWeightScreenTest : public ::testing::Test {
+  protected:
+    ReadWeightScreenTest() { values.declare("CWIN", Value::number(0, 10, 0)); }
+
+    ReadwServices services(Prompt& p, const std::string& device) {
+        ReadwServices s{p, values, caller};
+        s.devices = CommDevices{device, "", "", ""};
+        s.sound = [this](int n) { sounds.push_back(n); };
+        s.speak = [this](double w) { spoken.push_back(w); };
+        return s;
+    }
+
+    Registry values;
+    CallerView caller;
+    std::vector<int> sounds;
+    std::vector<double> spoken;
+};
+
+ScaleSettings byHand() {
+    ScaleSettings s;
+    s.interval = "40";
+    s.wread = "2";  // a stable weight waits for the accept button
+    return s;
+}
+
+TEST_F(ReadWeightScreenTest, MovingThenStableThenAccepted) {
+    Simulator sim({"--rate", "50", "--weight", "11800"});
+    sim.say("wobble 400");
+    testing::ScriptedPrompt prompt;
+    ReadWeightScreen screen(1, byHand(), services(prompt, sim.path()));
+    EXPECT_FALSE(screen.dialog().control("OSGET")) << "the default scale is valid";
+    expectColours(screen, kStateColours[0]);
+    screen.open();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.form().readings() >= 5; }, 5000));
+    EXPECT_EQ(screen.form().state(), 1);
+    expectColours(screen, kStateColours[1]);
+
+    // Moving: neither the close box, Esc nor the accept button ends the dialog.
+    screen.dialog().close();
+    QTest::keyClick(&screen.dialog(), Qt::Key_Escape);
+    auto* accept = qobject_cast<QPushButton*>(screen.dialog().control("OBTN_ACCEPT"));
+    ASSERT_TRUE(accept);
+    accept->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.dialog().isVisible());
+    EXPECT_FALSE(screen.finished());
+    ASSERT_FALSE(prompt.tones().empty()) << "accepting a moving weight beeps";
+    EXPECT_EQ(prompt.tones().back().freq, 900);
+
+    sim.say("weight 12340");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.form().state() == 2; }, 5000));
+    EXPECT_EQ(screen.form().weight(), 12340);
+    expectColours(screen, kStateColours[2]);
+    EXPECT_EQ(ui::toUtf8(screen.figure()->text()), "12,340 Kg.");
+    EXPECT_TRUE(screen.dialog().isVisible()) << "taken by hand only";
+
+    accept->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.finished(); }, 2000));
+    EXPECT_FALSE(screen.dialog().isVisible());
+    EXPECT_TRUE(screen.taken());
+    EXPECT_FALSE(screen.form().reading()) << "the port is closed";
+    EXPECT_EQ(values.get("CWIN").num(), 12340);
+    EXPECT_EQ(caller.refreshed, std::vector<std::string>{"OWIN"});
+    EXPECT_FALSE(caller.enabled.at("OBTN_13"));
+    EXPECT_TRUE(caller.enabled.at("OBTN_09"));
+    EXPECT_EQ(spoken, std::vector<double>{12340});
+    EXPECT_EQ(sounds, std::vector<int>{12});
+    EXPECT_TRUE(prompt.messages().empty());
+}
+
+TEST_F(ReadWeightScreenTest, ScaleEntryRefusesOtherNumbersThenReads) {
+    Simulator sim({"--rate", "50", "--weight", "8000"});
+    testing::ScriptedPrompt prompt;
+    ScaleSettings s;
+    s.interval = "40";
+    s.defaultScale = "9";
+    ReadWeightScreen screen(1, s, services(prompt, sim.path()));
+    auto* entry = qobject_cast<ui::EntryField*>(screen.dialog().control("OSGET"));
+    ASSERT_TRUE(entry);
+    screen.open();
+    QApplication::processEvents();
+
+    for (const char* wrong : {"5", "0", "A"}) {
+        SCOPED_TRACE(wrong);
+        entry->selectAll();
+        guitest::typeText(entry, std::string(wrong));
+        EXPECT_FALSE(screen.dialog().leaveField(entry));
+        EXPECT_FALSE(screen.form().reading());
+    }
+    entry->selectAll();
+    guitest::typeText(entry, std::string("1"));
+    EXPECT_TRUE(screen.dialog().leaveField(entry));
+    EXPECT_TRUE(screen.form().reading());
+    EXPECT_FALSE(entry->isEnabled()) << "a valid scale can no longer be edited";
+
+    // Taken by itself once stable (W.Read 1).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.finished(); }, 5000));
+    EXPECT_TRUE(screen.taken());
+    EXPECT_EQ(values.get("CWIN").num(), 8000);
+}
+
+TEST_F(ReadWeightScreenTest, PortThatCannotOpenClosesWithTheMessage) {
+    ui::QtPrompt prompt;
+    ScaleSettings s;
+    ReadWeightScreen screen(1, s, services(prompt, "/nonexistent/ttyWB0"));
+    QString seenText, seenTitle;
+    guitest::whenModal<QMessageBox>([&](QMessageBox* box) {
+        seenText = box->text();
+        seenTitle = box->windowTitle();
+        box->buttons().front()->click();
+    });
+    screen.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.finished() && !seenText.isEmpty(); }, 5000));
+    EXPECT_EQ(ui::toUtf8(seenText), "ไม่สามารถเปิดพอร์ตของเครื่องชั่ง 1 ได้ !");
+    EXPECT_EQ(ui::toUtf8(seenTitle), ReadWeightForm::kTitle);
+    EXPECT_FALSE(screen.dialog().isVisible());
+    EXPECT_FALSE(screen.taken());
+    EXPECT_EQ(screen.form().state(), 3);
+    EXPECT_EQ(values.get("CWIN").num(), 0);
+    EXPECT_TRUE(caller.enabled.empty());
+    EXPECT_TRUE(spoken.empty());
+}
+
+}  // namespace
+}  // namespace wb::scale
