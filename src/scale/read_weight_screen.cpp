@@ -1,5 +1,6 @@
 #include "scale/read_weight_screen.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
@@ -7,6 +8,7 @@
 #include <algorithm>
 
 #include "scale/scale_settings.h"
+#include "shell/nsound.h"
 #include "ui/dialog.h"
 #include "ui/entry_field.h"
 #include "ui/fonts.h"
@@ -99,11 +101,15 @@ void ReadWeightScreen::build() {
     panel->setObjectName("PANEL");
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setGeometry(d.place(kPanel));
-    // Cell height 80 as the figure was drawn, but never taller than its box.
+    // Cell height 80 as the figure was drawn, but never larger than its box holds at the
+    // widest weight.
     QFont font = ui::makeFont("LilyUPC", 24, 80, true);
-    const int box = d.place(kFigure).height();
-    if (font.pixelSize() > box || font.pixelSize() <= 0)
-        font.setPixelSize(std::max(8, box * 9 / 10));
+    const QRect box = d.place(kFigure);
+    if (font.pixelSize() > box.height() || font.pixelSize() <= 0)
+        font.setPixelSize(std::max(8, box.height() * 9 / 10));
+    while (font.pixelSize() > 8 &&
+           QFontMetrics(font).horizontalAdvance(QStringLiteral("-999,999 Kg.")) > box.width())
+        font.setPixelSize(font.pixelSize() - 1);
     figure_ = d.say(
         "OWEI", kFigure, [this] { return form_->figure(); },
         ui::LabelStyle{.centred = true, .font = &font});
@@ -174,6 +180,8 @@ void ReadWeightScreen::onFinished() {
 }
 
 bool readw(int which, ReadwServices services) {
+    if (!services.sound) services.sound = [](int n) { shell::tsound(n); };
+    if (!services.speak) services.speak = [](double w) { shell::nsound(w); };
     ScaleSettings settings = ScaleSettings::fromRegistry(services.values);
     ReadWeightScreen screen(which, std::move(settings), std::move(services));
     return screen.run();

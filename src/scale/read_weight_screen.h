@@ -10,7 +10,8 @@
 //
 // readw(which, services) is what the weighing screens call: it reads the scale settings
 // from the values, opens the scale through the configured devices, and returns true when a
-// weight was stored into CWIN (which = 1) or CWOUT (which = 2).
+// weight was stored into CWIN (which = 1) or CWOUT (which = 2). Without sound and speak
+// callbacks it plays the numbered sounds (TSOUND) and speaks the weight (NSOUND).
 // Thread rule: user-interface thread only.
 #pragma once
 

@@ -110,8 +110,8 @@ Colours figureColours(const ReadWeightScreen& s) {
 
 void expectColours(const ReadWeightScreen& s, FigureColours want) {
     Colours c = figureColours(s);
-    EXPECT_EQ(c.text, ui::colour(want.text));
-    EXPECT_EQ(c.back, ui::colour(want.background));
+    EXPECT_EQ(c.text.name().toStdString(), ui::colour(want.text).name().toStdString());
+    EXPECT_EQ(c.back.name().toStdString(), ui::colour(want.background).name().toStdString());
 }
 
 class ReadWeightScreenTest : public ::testing::Test {
@@ -236,6 +236,23 @@ TEST_F(ReadWeightScreenTest, PortThatCannotOpenClosesWithTheMessage) {
     EXPECT_EQ(values.get("CWIN").num(), 0);
     EXPECT_TRUE(caller.enabled.empty());
     EXPECT_TRUE(spoken.empty());
+}
+
+// What a weighing screen calls: the settings come from its values, the dialog runs modally
+// and takes a stable out-weight by itself.
+TEST_F(ReadWeightScreenTest, ReadwTakesTheOutWeightWithTheSettingsOfTheValues) {
+    Simulator sim({"--rate", "50", "--weight", "5000"});
+    testing::ScriptedPrompt prompt;
+    values.declare("CWOUT", Value::number(0, 10, 0));
+    values.declare("NINTERV", Value::text("40"));
+    values.declare("CCPORT", Value::text("1"));
+    EXPECT_TRUE(readw(2, services(prompt, sim.path())));
+    EXPECT_EQ(values.get("CWOUT").num(), 5000);
+    EXPECT_EQ(values.get("CWIN").num(), 0);
+    EXPECT_FALSE(caller.enabled.at("OBTN_14"));
+    EXPECT_EQ(caller.enabled.count("OBTN_13"), 0u);
+    EXPECT_EQ(spoken, std::vector<double>{5000});
+    EXPECT_TRUE(prompt.messages().empty());
 }
 
 }  // namespace
