@@ -22,6 +22,7 @@
 #include "shell/errorsys.h"
 #include "shell/login_screen.h"
 #include "shell/main_window_screen.h"
+#include "shell/settings_screen.h"
 #include "shell/shell_prompt_screen.h"
 #include "shell/startup.h"
 #include "storage/table_access.h"
@@ -99,6 +100,10 @@ class DesktopHost : public shell::StartupHost {
 
     void runMainWindow() override {
         shell::MainWindowScreen window(prompt_, &font_);
+        window.form().registerScreen("VARSET",
+                                     [this](int, int) { shell::varset(prompt_, &font_); });
+        window.form().registerScreen("FONTSEL",
+                                     [this](int, int n) { shell::fontselScreen(prompt_, n); });
         shell::setMainWindowRunning(true);
         // Without a window manager (a virtual X server) maximising does nothing: take the
         // screen's size first.
