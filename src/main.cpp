@@ -100,10 +100,7 @@ class DesktopHost : public shell::StartupHost {
 
     void runMainWindow() override {
         shell::MainWindowScreen window(prompt_, &font_);
-        window.form().registerScreen("VARSET",
-                                     [this](int, int) { shell::varset(prompt_, &font_); });
-        window.form().registerScreen("FONTSEL",
-                                     [this](int, int n) { shell::fontselScreen(prompt_, n); });
+        shell::registerSettingsScreens(window.form(), prompt_, &font_);
         shell::setMainWindowRunning(true);
         // Without a window manager (a virtual X server) maximising does nothing: take the
         // screen's size first.

@@ -104,4 +104,9 @@ bool fontselScreen(Prompt& prompt, int n) {
     return fontsel(Registry::global(), chooser, prompt, n);
 }
 
+void registerSettingsScreens(MainWindowForm& form, Prompt& prompt, const QFont* font) {
+    form.registerScreen("VARSET", [&prompt, font](int, int) { varset(prompt, font); });
+    form.registerScreen("FONTSEL", [&prompt](int, int n) { fontselScreen(prompt, n); });
+}
+
 }  // namespace wb::shell

@@ -21,6 +21,7 @@
 
 #include "base/prompt.h"
 #include "base/registry.h"
+#include "shell/main_window.h"
 #include "shell/settings_font.h"
 #include "shell/settings_form.h"
 #include "ui/dialog.h"
@@ -62,5 +63,8 @@ class QtFontChooser : public FontChooser {
 // VARSET and FONTSEL(n) on the program's values.
 void varset(Prompt& prompt, const QFont* font = nullptr);
 bool fontselScreen(Prompt& prompt, int n);
+
+// Registers VARSET and FONTSEL with the main window. The prompt and font must outlive it.
+void registerSettingsScreens(MainWindowForm& form, Prompt& prompt, const QFont* font = nullptr);
 
 }  // namespace wb::shell

@@ -6,13 +6,18 @@
 #include <QTabWidget>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/registry.h"
 #include "gui_support.h"
+#include "shell/main_window.h"
+#include "shell/main_window_menu.h"
+#include "shell/main_window_screen.h"
 #include "shell/settings.h"
 #include "support/scripted_prompt.h"
 #include "ui/entry_field.h"
 #include "ui/fonts.h"
+#include "users/rights.h"
 
 namespace wb::shell {
 namespace {
@@ -148,6 +153,43 @@ TEST_F(SettingsScreen, FontChosenInTheFontDialogIsStoredScaledByTheRatio) {
     EXPECT_TRUE(fontsel(values_, chooser, prompt_, 4));
     EXPECT_EQ(Reloaded().get("CHEIGHT4").str(), "-24");
     EXPECT_TRUE(prompt_.messages().empty());
+}
+
+TEST_F(SettingsScreen, MainWindowCommandsOpenTheSettingsScreens) {
+    Registry& g = Registry::global();
+    g.clear();
+    ASSERT_TRUE(loadSettings(g, file_));
+    g.set("VARFILE", Value::text(file_));
+    g.set("CSYSSOUND", Value::text("N"));
+    users::declareUserValues();
+    g.set(users::kUserValue, Value::text("ADMIN"));
+    g.set(users::kRightsValue, Value::text(std::string(42, '6')));
+    {
+        MainWindowScreen w(prompt_);
+        registerSettingsScreens(w.form(), prompt_);
+        w.show();
+        std::vector<QString> seen;
+        auto answer = [&seen](ui::Dialog* d) {
+            seen.push_back(d->windowTitle());
+            d->end();
+        };
+        wb::guitest::whenModal<ui::Dialog>(answer);
+        w.menuAction("7.1")->trigger();
+        wb::guitest::whenModal<ui::Dialog>(answer);
+        w.toolAction("Folder.bmp")->trigger();
+        const QString title = QString::fromUtf8("  ส่วนการกำหนดค่าตัวแปรต่างๆ");
+        EXPECT_EQ(seen, std::vector<QString>({title, title}));
+        bool fontDialog = false;
+        wb::guitest::whenModal<QFontDialog>([&fontDialog](QFontDialog* d) {
+            fontDialog = true;
+            d->reject();
+        });
+        w.menuAction("7.8")->trigger();
+        EXPECT_TRUE(fontDialog);
+        EXPECT_FALSE(prompt_.said(kNotReady));
+        w.setFinishAnswer([] { return true; });
+    }
+    g.clear();
 }
 
 }  // namespace
