@@ -1,9 +1,12 @@
 #include "shell/settings_screen.h"
 
 #include <QFontDialog>
+#include <QLabel>
+#include <QTabWidget>
 #include <cmath>
 #include <string>
 
+#include "ui/entry_field.h"
 #include "ui/fonts.h"
 #include "ui/qt_text.h"
 
@@ -12,9 +15,9 @@ namespace wb::shell {
 namespace {
 // Layout in units of two pixels: the folder fills the dialog above the button.
 constexpr ui::Rect kFolder{4, 4, 232, 112};
-constexpr int kFirstRow = 8, kRowStep = 14;
+constexpr int kFirstRow = 5, kRowStep = 13;
 constexpr int kLabelCol = 8, kLabelWidth = 55;
-constexpr int kEntryCol = 68, kEntryHeight = 12;
+constexpr int kEntryCol = 68, kEntryHeight = 11;
 constexpr ui::Rect kOkButton{124, 95, 50, 15};
 // Windows measures font heights at 96 dots per inch.
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
@@ -38,13 +41,14 @@ VarsetScreen::VarsetScreen(Registry& values, Prompt& prompt, QWidget* parent, co
     for (const VarsetField& f : VarsetForm::fields()) {
         d.into(folder->widget(f.page));
         int& row = rows[static_cast<size_t>(f.page)];
-        d.label("L" + VarsetForm::control(f.variable).substr(1),
-                {row + 1, kLabelCol, kLabelWidth, 10}, f.label);
+        QLabel* label = d.label("L" + VarsetForm::control(f.variable).substr(1),
+                                {row + 1, kLabelCol, kLabelWidth, 10}, f.label);
         ui::GetOptions o;
         o.picture = f.picture;
         const std::string variable = f.variable;
         o.valid = [this, variable] { return form_->valid(variable); };
-        d.get(f.variable, {row, kEntryCol, entryWidth(f), kEntryHeight}, o);
+        // The label's accelerator moves to its entry.
+        label->setBuddy(d.get(f.variable, {row, kEntryCol, entryWidth(f), kEntryHeight}, o));
         row += kRowStep;
     }
     d.into(nullptr);

@@ -1,6 +1,9 @@
 #include "users/passuser_screen.h"
 
+#include <QLabel>
 #include <string>
+
+#include "ui/entry_field.h"
 
 namespace wb::users {
 
@@ -25,12 +28,13 @@ PassUserScreen::PassUserScreen(TableAccess& access, Prompt& prompt, QWidget* par
     for (size_t i = 0; i < PassUserForm::kControls.size(); ++i) {
         const int row = 12 + 18 * static_cast<int>(i);
         const std::string value = entryValue(PassUserForm::kControls[i]);
-        d.label("L" + value.substr(1), {row + 1, 10, 55, 10}, PassUserForm::kLabels[i]);
+        QLabel* label =
+            d.label("L" + value.substr(1), {row + 1, 10, 55, 10}, PassUserForm::kLabels[i]);
         ui::GetOptions o;
         o.picture = PassUserForm::kPicture;
         o.password = true;
         o.valid = [this, value] { return PassUserForm::mayLeave(entries_.get(value).str()); };
-        d.get(value, {row, 70, 50, 12}, o);
+        label->setBuddy(d.get(value, {row, 70, 50, 12}, o));  // Alt+letter moves to it
     }
     ui::ButtonOptions ok;
     ok.isDefault = true;
