@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gui/gui_support.h"
+#include "support/scalesim_process.h"
 #include "support/scripted_prompt.h"
 #include "ui/dialog.h"
 #include "ui/entry_field.h"
@@ -26,67 +27,9 @@
 namespace wb::scale {
 namespace {
 
-// scalesim is built next to wbctl.
-std::string scalesimPath() {
-    std::string w = WBCTL_PATH;
-    return w.substr(0, w.rfind('/') + 1) + "scalesim";
-}
+using wb::testing::scalesimPath;
 
-// A running scalesim driven through its standard input; the first line it prints is the
-// pseudo-terminal it sends on.
-class Simulator {
-  public:
-    explicit Simulator(std::vector<std::string> args) {
-        std::string exe = scalesimPath();
-        if (::access(exe.c_str(), X_OK) != 0) {
-            ADD_FAILURE() << exe << " is missing: build the scalesim target";
-            return;
-        }
-        int in[2], out[2];
-        EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
-        EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            std::vector<char*> argv{exe.data()};
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(exe.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        stdin_ = in[1];
-        pollfd p{out[0], POLLIN, 0};
-        char c;
-        while (::poll(&p, 1, 5000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') path_ += c;
-        ::close(out[0]);
-        EXPECT_FALSE(path_.empty()) << "scalesim told no device";
-    }
-    ~Simulator() {
-        if (pid_ <= 0) return;
-        say("quit");
-        ::close(stdin_);
-        int status = 0;
-        for (int i = 0; i < 200 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
-            ::poll(nullptr, 0, 10);
-        if (::waitpid(pid_, &status, WNOHANG) == 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-        }
-    }
-    void say(const std::string& command) {
-        std::string line = command + "\n";
-        EXPECT_EQ(::write(stdin_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-    std::string path_;
-};
+using Simulator = wb::testing::ScalesimProcess;
 
 // The calling weighing screen's controls, as the dialog leaves them.
 class CallerView : public View {
