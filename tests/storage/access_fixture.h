@@ -9,26 +9,11 @@
 #include "storage/table_access.h"
 #include "storage/workspace_fixture.h"
 #include "support/scripted_prompt.h"
+#include "support/step_clock.h"
 
 namespace wb::wstest {
 
-// A manual clock that runs `then` once, at the n-th pause: another station letting go
-// while a routine waits.
-class WaitingClock : public ManualClock {
-  public:
-    void after(long n, std::function<void()> then) {
-        at_ = pauses() + n;
-        then_ = std::move(then);
-    }
-    void pause(std::chrono::milliseconds ms) override {
-        ManualClock::pause(ms);
-        if (then_ && pauses() >= at_) std::exchange(then_, nullptr)();
-    }
-
-  private:
-    long at_ = 0;
-    std::function<void()> then_;
-};
+using WaitingClock = wb::testing::StepClock;
 
 class AccessTest : public WorkspaceTest {
   protected:

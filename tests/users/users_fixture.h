@@ -24,6 +24,7 @@
 #include "storage/table_access.h"
 #include "storage/workspace.h"
 #include "support/scripted_prompt.h"
+#include "support/step_clock.h"
 #include "users/encrypt.h"
 #include "users/rights.h"
 #include "users/user_dialogs.h"
@@ -58,23 +59,7 @@ class FakeDialogs : public UserDialogs {
     std::vector<std::string> notices;
 };
 
-// A clock that never sleeps and runs `then` once, at the n-th pause from now: another
-// station letting go of a lock while a routine waits for it.
-class StepClock : public ManualClock {
-  public:
-    void after(long n, std::function<void()> then) {
-        at_ = pauses() + n;
-        then_ = std::move(then);
-    }
-    void pause(std::chrono::milliseconds ms) override {
-        ManualClock::pause(ms);
-        if (then_ && pauses() >= at_) std::exchange(then_, nullptr)();
-    }
-
-  private:
-    long at_ = 0;
-    std::function<void()> then_;
-};
+using wb::testing::StepClock;
 
 class UsersTest : public ::testing::Test {
   protected:
