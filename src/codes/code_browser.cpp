@@ -181,7 +181,17 @@ bool CodeBrowser::editable() {
     return true;
 }
 
+bool CodeBrowser::cedit(bool isNew, const std::function<void(bool)>& editor) {
+    if (!(isNew ? canAdd() : canEdit())) return false;
+    if (!isNew && !editable()) return false;
+    editor(isNew);
+    view_.refresh("OBROWSE");
+    if (isNew) view_.refresh("OCOUNT");
+    return true;
+}
+
 void CodeBrowser::cdelete() {
+    if (!canDelete()) return;
     WorkArea& a = area();
     if (a.eof()) return;  // nothing to mark past the last record
     const bool marked = a.deleted();

@@ -14,7 +14,8 @@
 //     (code text = it), else on the first record with an empty code text.
 //   cfilter / csearch / cselect / cdelete / cgotop / accept: the browser's controls. The
 //     View is told which controls to redisplay ("OGET1", "OGET2", "OBROWSE", "OCOUNT") and
-//     close() when a pick is accepted.
+//     close() when a pick is accepted. Buttons the browser does not allow do nothing here
+//     either, whatever the screen lets through.
 //   finish(): after the dialog closed. Maintenance closes every table; a picker returns
 //     whether a record was accepted, picked() then holds its CODE.
 //
@@ -24,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/prompt.h"
@@ -44,6 +46,27 @@ inline constexpr const char* kEditTitle = "ส่วนทำการแก้�
 inline constexpr const char* kUnmarkQuestion = "ยกเลิกเครื่องหมายลบ";
 inline constexpr const char* kMarkQuestion = "สั่งทำเครื่องหมายลบ";
 inline constexpr const char* kConfirmTitle = "กรุณายืนยันการทำงาน";
+
+// The dialog: its size in pixels, the labels of the top row and the button captions ("&"
+// before the accelerator letter), left to right.
+inline constexpr int kDialogWidth = 606;
+inline constexpr int kDialogHeight = 490;
+inline constexpr const char* kCodeLabel = " รหัส";
+inline constexpr const char* kSearchLabel = "ระบุ";
+inline constexpr const char* kSearchButton = "&ค้นหา";
+inline constexpr const char* kOkButton = "&ตกลง";
+inline constexpr const char* kAddButton = "เ&พิ่ม";
+inline constexpr const char* kEditButton = "แ&ก้ไข";
+inline constexpr const char* kDeleteButton = "&ลบ";
+inline constexpr const char* kTopButton = "&บนสุด";
+inline constexpr const char* kBottomButton = "ล่าง&สุด";
+// List colours (RGB).
+inline constexpr unsigned kListBackground = 0xC0C0C0;
+inline constexpr unsigned kHeaderText = 0xFFFFFF;
+inline constexpr unsigned kHeaderBackground = 0xFF0000;
+inline constexpr unsigned kHighlight = 0x00FF00;
+inline constexpr unsigned kRowText = 0x000000;
+inline constexpr unsigned kDeletedRowText = 0xFF0000;
 
 enum class Mode { Maintain = 1, Pick = 2 };
 enum class Start { Found, Browse };
@@ -85,6 +108,10 @@ class CodeBrowser {
     // The edit button's check before the editor opens; false (and says why) for a record
     // marked deleted or at the end of the table.
     bool editable();
+    // The add and edit buttons (CEDIT): runs `editor` (true for a new record) when the
+    // browser allows it and, for an edit, the record is editable; then redisplays the list,
+    // and the record count after an add. False when the editor was not run.
+    bool cedit(bool isNew, const std::function<void(bool isNew)>& editor);
     void cdelete();
     void cgotop(int where);
     void accept();

@@ -221,8 +221,18 @@ TEST_F(BrowserTest, LevelsAndAllowChangesGovernAddEditDeleteAndEnter) {
         EXPECT_EQ(view_.enabled["OBTN_EDIT"], c.edit);
         EXPECT_EQ(view_.enabled["OBTN_DEL"], c.del);
         EXPECT_EQ(b->cselect(), c.edit);  // Enter edits only where the edit button works
+        // The buttons' own actions refuse what the level does not allow.
+        int adds = 0, edits = 0;
+        auto editor = [&](bool isNew) { ++(isNew ? adds : edits); };
+        EXPECT_EQ(b->cedit(true, editor), c.add);
+        EXPECT_EQ(b->cedit(false, editor), c.edit);
+        EXPECT_EQ(adds, c.add ? 1 : 0);
+        EXPECT_EQ(edits, c.edit ? 1 : 0);
+        if (c.del) prompt_.answer(false);
+        b->cdelete();
+        EXPECT_EQ(prompt_.messages().size(), c.del ? 1u : 0u);
+        prompt_.clear();
     }
-    EXPECT_TRUE(prompt_.messages().empty());
 }
 
 TEST_F(BrowserTest, DeletionMarkIsToggledUnderTheRecordLockAfterConfirmation) {
@@ -256,6 +266,26 @@ TEST_F(BrowserTest, DeletionMarkIsToggledUnderTheRecordLockAfterConfirmation) {
 TEST_F(BrowserTest, RecordCountIncludesDeletedRecords) {
     auto b = Browser(Mode::Maintain);
     EXPECT_EQ(b->recordCountText(), "Record = 6");
+}
+
+TEST_F(BrowserTest, EditOpensNothingOnADeletedRecordOrAtTheEnd) {
+    auto b = Browser(Mode::Maintain);
+    int runs = 0;
+    auto editor = [&](bool) { ++runs; };
+    b->start("DEL");
+    EXPECT_FALSE(b->cedit(false, editor));
+    b->cgotop(1);
+    ws_->current()->skip(1);  // past the last record
+    ASSERT_TRUE(ws_->current()->eof());
+    EXPECT_FALSE(b->cedit(false, editor));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(prompt_.count(Kind::Info), 2u);
+    EXPECT_TRUE(prompt_.said("ไม่สามารถแก้ไขข้อมูลนี้ได้"));
+
+    view_.refreshed.clear();
+    EXPECT_TRUE(b->cedit(true, editor));  // adding works at the end too
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(view_.refreshed, (std::vector<std::string>{"OBROWSE", "OCOUNT"}));
 }
 
 TEST_F(BrowserTest, UniquenessCheckRefusesATakenCodeAndKeepsThePosition) {
