@@ -99,5 +99,48 @@ TEST_F(PickTest, RowPlacementCountsBackWithinThePrefixAndTheVisibleRows) {
     }
 }
 
+TEST_F(PickTest, AProductAddedWithANestedUnitPickThenClosedIsACancelledPick) {
+    Create(kProductTable);
+    Create(kUnitTable);
+    Add(kUnitTable, "KG", "x");
+    Add(kUnitTable, "TON", "x");
+    Add(kProductTable, "P1", "x");
+    SetLevel(kProductTable, 6);
+    ASSERT_TRUE(access_->open(dir_ + "/", "farmer", "code", false, "farmer", "farmer", "WDATA"));
+    std::string product = "NEW";
+    std::string unit = "t";
+    bool nested = false;
+    const bool picked = pickCode(
+        {*access_, prompt_, view_, kProductTable, product, "OPRODUCT", "WDATA"},
+        [&](CodeBrowser& outer) {
+            outer.setCodeText("p");
+            outer.cfilter();
+            const std::string outerText = outer.codeText();
+            EXPECT_TRUE(outer.cedit(true, [&](bool) {
+                // The product editor: its unit field's picker may not change units.
+                nested = pickCode(
+                    {*access_, prompt_, view_, kUnitTable, unit, "OUNIT1", "PRODUCT", false},
+                    [](CodeBrowser&) { ADD_FAILURE() << "no dialog expected"; });
+                CodeBrowser inner(*access_, prompt_, view_, Mode::Pick, kUnitTable, false);
+                EXPECT_TRUE(inner.open());
+                EXPECT_FALSE(inner.canAdd() || inner.canEdit() || inner.canDelete());
+                access_->workspace().select("PRODUCT");
+                ASSERT_TRUE(access_->add_rec(0));
+                ws_->current()->replace("CODE", Value::text("P2"));
+                ws_->current()->replace("UNIT1", Value::text(unit));
+                access_->commit_all();
+                access_->unlock_all();
+            }));
+            EXPECT_EQ(outer.codeText(), outerText);  // the inner browser left it alone
+            EXPECT_EQ(outer.recordCountText(), "Record = 2");
+            // closed without OK or Enter
+        });
+    EXPECT_TRUE(nested);
+    EXPECT_EQ(unit.substr(0, 4), "TON ");
+    EXPECT_FALSE(picked);
+    EXPECT_EQ(product, "NEW");
+    EXPECT_EQ(ws_->current()->alias(), "WDATA");
+}
+
 }  // namespace
 }  // namespace wb::codes
