@@ -263,6 +263,22 @@ TEST_F(BrowserTest, DeletionMarkIsToggledUnderTheRecordLockAfterConfirmation) {
     EXPECT_EQ(b->currentCode(), Stored("A02"));
 }
 
+TEST_F(BrowserTest, MarkingWaitsForAnotherStationsRecordLockWithoutLimit) {
+    auto b = Browser(Mode::Maintain);
+    b->start("A03");
+    const uint32_t rec = ws_->current()->recno();
+    dbf::DbfTable other;
+    ASSERT_EQ(other.open(dir_ + "/FARMER.DBF", dbf::OpenMode::Shared), dbf::OpenStatus::Ok);
+    ASSERT_TRUE(other.lockRecord(rec));
+    // Held far longer than any open or append limit (10 s at 2 ms a pause).
+    clock_.after(20000, [&] { other.unlockRecord(rec); });
+    prompt_.answer(true);
+    b->cdelete();
+    EXPECT_GE(clock_.pauses(), 20000);
+    EXPECT_TRUE(MarkedOnDisk(kFarmer, "A03"));
+    EXPECT_EQ(prompt_.messages().size(), 1u);  // the question only: no failure is reported
+}
+
 TEST_F(BrowserTest, RecordCountIncludesDeletedRecords) {
     auto b = Browser(Mode::Maintain);
     EXPECT_EQ(b->recordCountText(), "Record = 6");
