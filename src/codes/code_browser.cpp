@@ -77,7 +77,8 @@ bool CodeBrowser::open() {
 Start CodeBrowser::start(const std::string& code) {
     WorkArea& a = area();
     const std::string given = cp874::upper(code);
-    if (a.seek(Value::text(given))) {
+    // An empty text would match the first code by prefix: it is no code, so it browses.
+    if (!given.empty() && a.seek(Value::text(given))) {
         if (mode_ == Mode::Pick) {
             picked_ = currentCode();
             return Start::Found;

@@ -10,8 +10,9 @@
 //     tables open; false either way (a failed pick).
 //   start(code): the first seek. In pick mode a code found as given (upper case, blanks
 //     kept, prefix match) is accepted at once: result Found, picked() is the table's CODE.
-//     Otherwise result Browse: the browser stands on the trimmed code when that is found
-//     (code text = it), else on the first record with an empty code text.
+//     An empty text is never found (it would match any code). Otherwise result Browse: the browser
+//     stands on the trimmed code when that is found (code text = it), else on the first record with
+//     an empty code text.
 //   cfilter / csearch / cselect / cdelete / cgotop / accept: the browser's controls. The
 //     View is told which controls to redisplay ("OGET1", "OGET2", "OBROWSE", "OCOUNT") and
 //     close() when a pick is accepted. Buttons the browser does not allow do nothing here

@@ -79,6 +79,15 @@ TEST_F(BrowserTest, PickOfAnUnknownOrBlankLedCodeOpensTheBrowser) {
     EXPECT_EQ(b->codeText(), Padded("A03"));
     EXPECT_EQ(b->currentCode(), Stored("A03"));
 
+    // An empty field is no code, though it is a prefix of every code.
+    for (const char* empty : {"", "          "}) {
+        SCOPED_TRACE(std::string("'") + empty + "'");
+        auto e = Browser(Mode::Pick);
+        EXPECT_EQ(e->start(empty), Start::Browse);
+        EXPECT_EQ(e->codeText(), Padded(""));
+        EXPECT_EQ(e->currentCode(), Stored("A01"));
+    }
+
     auto u = Browser(Mode::Pick);
     EXPECT_EQ(u->start("ZZZ"), Start::Browse);
     EXPECT_EQ(u->codeText(), Padded(""));
