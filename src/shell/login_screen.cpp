@@ -11,18 +11,6 @@ namespace {
 constexpr const char* kUserEntry = "CUSER";
 constexpr const char* kPassEntry = "CPASS";
 
-ui::ButtonOptions buttonOptions(bool isDefault, bool isCancel) {
-    ui::ButtonOptions o;
-    o.isDefault = isDefault;
-    o.isCancel = isCancel;
-    return o;
-}
-
-ui::Activation onOpen(std::function<void()> init) {
-    ui::Activation a;
-    a.init = std::move(init);
-    return a;
-}
 }  // namespace
 
 void QtUserDialogs::legend() {
@@ -35,7 +23,7 @@ void QtUserDialogs::legend() {
     }
     d.button(
         "OK", {row + 6, 45, 40, 14}, users::kLegendButton, [&d] { d.end(); },
-        buttonOptions(true, true));
+        ui::ButtonOptions{.isDefault = true, .isCancel = true});
     d.activate();
 }
 
@@ -48,7 +36,7 @@ void QtUserDialogs::notice(const std::string& text) {
     d.multiGet("CNOTICE", {5, 5, 270, 175}, true);
     d.button(
         "OBACK", {185, 110, 60, 14}, users::kNoticeButton, [&d] { d.end(); },
-        buttonOptions(true, true));
+        ui::ButtonOptions{.isDefault = true, .isCancel = true});
     d.activate();
 }
 
@@ -81,21 +69,21 @@ LoginScreen::LoginScreen(TableAccess& access, Prompt& prompt, QWidget* parent, c
     d.button(
         "OOK", {130, 35, 50, 15}, LoginForm::kOk,
         [this] { form_->ok(entries_.get(kUserEntry).str(), entries_.get(kPassEntry).str()); },
-        buttonOptions(true, false));
+        ui::ButtonOptions{.isDefault = true});
     d.button(
         "OCANCEL", {130, 100, 50, 15}, LoginForm::kCancel, [this] { form_->cancel(); },
-        buttonOptions(false, true));
+        ui::ButtonOptions{.isCancel = true});
 }
 
 LoginScreen::~LoginScreen() = default;
 
 bool LoginScreen::run() {
-    dialog_->activate(onOpen([this] { shown(); }));
+    dialog_->activate(ui::Activation{.init = [this] { shown(); }});
     return form_->finish();
 }
 
 void LoginScreen::open() {
-    dialog_->openModal(onOpen([this] { shown(); }));
+    dialog_->openModal(ui::Activation{.init = [this] { shown(); }});
 }
 
 void LoginScreen::shown() {

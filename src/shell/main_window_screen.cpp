@@ -49,19 +49,6 @@ bool ledOn(const char* suffix) {
     return false;
 }
 
-ui::ButtonOptions buttonOptions(bool isDefault, bool isCancel) {
-    ui::ButtonOptions o;
-    o.isDefault = isDefault;
-    o.isCancel = isCancel;
-    return o;
-}
-
-ui::Activation onOpen(std::function<void()> init) {
-    ui::Activation a;
-    a.init = std::move(init);
-    return a;
-}
-
 QPrinter& programPrinter() {
     static QPrinter printer;
     return printer;
@@ -281,15 +268,15 @@ bool MainWindowScreen::finish() {
             result = f.ok();
             d.end();
         },
-        buttonOptions(true, false));
+        ui::ButtonOptions{.isDefault = true});
     d.button(
         "OCANCEL", {85, 72, 50, 15}, FinishForm::kCancel,
         [&] {
             result = f.cancel();
             d.end();
         },
-        buttonOptions(false, true));
-    d.activate(onOpen([&f] { f.opened(); }));
+        ui::ButtonOptions{.isCancel = true});
+    d.activate(ui::Activation{.init = [&f] { f.opened(); }});
     return result;
 }
 
