@@ -16,6 +16,7 @@
 #include "base/view.h"
 #include "scale/comm.h"
 #include "storage/clock.h"
+#include "support/fake_view.h"
 
 namespace wb::scale::testing {
 
@@ -94,21 +95,7 @@ class ScriptedComm : public Comm {
     int ref_ = -1;
 };
 
-class FakeView : public View {
-  public:
-    std::map<std::string, bool> enabled;
-    std::vector<std::string> refreshed, focused;
-    int closes = 0;
-    std::function<void(const std::string&)> onRefresh;
-
-    void refresh(const std::string& name) override {
-        refreshed.push_back(name);
-        if (onRefresh) onRefresh(name);
-    }
-    void enable(const std::string& name, bool on) override { enabled[name] = on; }
-    void focus(const std::string& name) override { focused.push_back(name); }
-    void close() override { ++closes; }
-};
+using FakeView = wb::testing::FakeView;
 
 // Bytes from hex pairs separated by blanks: "02 29 30".
 inline std::string hex(const std::string& text) {

@@ -15,21 +15,12 @@
 
 #include "base/registry.h"
 #include "base/view.h"
+#include "support/fake_view.h"
 #include "support/scripted_prompt.h"
 
 namespace wb::testing {
 
-class RecordingView : public View {
-  public:
-    void refresh(const std::string& name) override { refreshed.push_back(name); }
-    void enable(const std::string& name, bool on) override { enabled[name] = on; }
-    void focus(const std::string& name) override { focused.push_back(name); }
-    void close() override { ++closes; }
-
-    std::vector<std::string> refreshed, focused;
-    std::map<std::string, bool> enabled;
-    int closes = 0;
-};
+using RecordingView = wb::testing::FakeView;
 
 class SoundPrompt : public ScriptedPrompt {
   public:

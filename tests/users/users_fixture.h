@@ -23,6 +23,7 @@
 #include "storage/dbf.h"
 #include "storage/table_access.h"
 #include "storage/workspace.h"
+#include "support/fake_view.h"
 #include "support/scripted_prompt.h"
 #include "support/step_clock.h"
 #include "users/encrypt.h"
@@ -31,17 +32,7 @@
 
 namespace wb::users::testing {
 
-class FakeView : public View {
-  public:
-    void refresh(const std::string& name) override { refreshed.push_back(name); }
-    void enable(const std::string& name, bool on) override { enabled[name] = on; }
-    void focus(const std::string& name) override { focused.push_back(name); }
-    void close() override { ++closes; }
-
-    std::vector<std::string> refreshed, focused;
-    std::map<std::string, bool> enabled;
-    int closes = 0;
-};
+using FakeView = wb::testing::FakeView;
 
 // The scripted prompt that also records the numbered sounds.
 class SoundPrompt : public wb::testing::ScriptedPrompt {
