@@ -18,6 +18,8 @@
 #include "base/numfmt.h"
 #include "base/registry.h"
 #include "base/sound.h"
+#include "codes/code_browser_screen.h"
+#include "shell/code_tables_screen.h"
 #include "shell/error_screen.h"
 #include "shell/errorsys.h"
 #include "shell/login_screen.h"
@@ -101,6 +103,9 @@ class DesktopHost : public shell::StartupHost {
     void runMainWindow() override {
         shell::MainWindowScreen window(prompt_, &font_);
         shell::registerSettingsScreens(window.form(), prompt_, &font_);
+        shell::QtUserDialogs dialogs(&window, &font_);
+        const codes::CodeScreens codeScreens{access_, prompt_, dialogs, &font_};
+        shell::registerCodeTableScreens(window.form(), codeScreens);
         shell::setMainWindowRunning(true);
         // Without a window manager (a virtual X server) maximising does nothing: take the
         // screen's size first.

@@ -39,7 +39,7 @@ CodeBrowser::CodeBrowser(TableAccess& access, Prompt& prompt, View& view, Mode m
                          bool allowChanges)
     : access_(access),
       prompt_(prompt),
-      view_(view),
+      view_(&view),
       mode_(mode),
       table_(tableOf(tableNo)),
       allowChanges_(allowChanges),
@@ -96,6 +96,12 @@ Start CodeBrowser::start(const std::string& code) {
     return Start::Browse;
 }
 
+void CodeBrowser::attach(View& view) {
+    view_ = &view;
+    applyButtons();
+    cfilter();
+}
+
 bool CodeBrowser::canAdd() const {
     return allowChanges_ && level_ >= 3;
 }
@@ -107,9 +113,9 @@ bool CodeBrowser::canDelete() const {
 }
 
 void CodeBrowser::applyButtons() {
-    view_.enable("OBTN_ADD", canAdd());
-    view_.enable("OBTN_EDIT", canEdit());
-    view_.enable("OBTN_DEL", canDelete());
+    view_->enable("OBTN_ADD", canAdd());
+    view_->enable("OBTN_EDIT", canEdit());
+    view_->enable("OBTN_DEL", canDelete());
 }
 
 std::string CodeBrowser::recordCountText() {
@@ -128,7 +134,7 @@ bool CodeBrowser::cfilter() {
     WorkArea& a = area();
     const uint32_t was = a.recno();
     codeText_ = fit(codeText_);
-    view_.refresh("OGET1");
+    view_->refresh("OGET1");
     const std::string wanted(trimBlanks(codeText_));
     if (wanted.empty()) {
         a.top();
@@ -136,7 +142,7 @@ bool CodeBrowser::cfilter() {
         a.goTo(was);
         prompt_.info(kCodeNotFound, kCodeTableTitle);
     }
-    view_.refresh("OBROWSE");
+    view_->refresh("OBROWSE");
     return true;
 }
 
@@ -157,7 +163,7 @@ void CodeBrowser::csearch() {
         prompt_.info(kDataNotFound, kSearchTitle);
         a.goTo(was);
     }
-    view_.refresh("OBROWSE");
+    view_->refresh("OBROWSE");
 }
 
 bool CodeBrowser::cselect() {
@@ -176,7 +182,7 @@ bool CodeBrowser::editable() {
     WorkArea& a = area();
     if (a.eof() || a.deleted()) {
         prompt_.info(kCannotEdit, kEditTitle);
-        view_.refresh("OBROWSE");
+        view_->refresh("OBROWSE");
         return false;
     }
     return true;
@@ -186,8 +192,8 @@ bool CodeBrowser::cedit(bool isNew, const std::function<void(bool)>& editor) {
     if (!(isNew ? canAdd() : canEdit())) return false;
     if (!isNew && !editable()) return false;
     editor(isNew);
-    view_.refresh("OBROWSE");
-    if (isNew) view_.refresh("OCOUNT");
+    view_->refresh("OBROWSE");
+    if (isNew) view_->refresh("OCOUNT");
     return true;
 }
 
@@ -202,7 +208,7 @@ void CodeBrowser::cdelete() {
         a.commit();
         a.unlock();
     }
-    view_.refresh("OBROWSE");
+    view_->refresh("OBROWSE");
 }
 
 void CodeBrowser::cgotop(int where) {
@@ -211,12 +217,12 @@ void CodeBrowser::cgotop(int where) {
         a.top();
     else
         a.bottom();
-    view_.refresh("OBROWSE");
+    view_->refresh("OBROWSE");
 }
 
 void CodeBrowser::accept() {
     accepted_ = true;
-    view_.close();
+    view_->close();
 }
 
 bool CodeBrowser::finish() {

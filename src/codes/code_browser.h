@@ -13,6 +13,8 @@
 //     An empty text is never found (it would match any code). Otherwise result Browse: the browser
 //     stands on the trimmed code when that is found (code text = it), else on the first record with
 //     an empty code text.
+//   attach(view): once the dialog shows, its View takes the browser's calls; the buttons the
+//     browser does not allow are disabled and the code text is gone to (CFILTER on start).
 //   cfilter / csearch / cselect / cdelete / cgotop / accept: the browser's controls. The
 //     View is told which controls to redisplay ("OGET1", "OGET2", "OBROWSE", "OCOUNT") and
 //     close() when a pick is accepted. Buttons the browser does not allow do nothing here
@@ -82,6 +84,7 @@ class CodeBrowser {
 
     bool open();
     Start start(const std::string& code);
+    void attach(View& view);
 
     // ---- state of the dialog
     const std::string& codeText() const { return codeText_; }
@@ -127,7 +130,7 @@ class CodeBrowser {
 
     TableAccess& access_;
     Prompt& prompt_;
-    View& view_;
+    View* view_;
     Mode mode_;
     const CodeTable& table_;
     bool allowChanges_;

@@ -20,8 +20,6 @@ bool pickCode(const CodePick& pick, const BrowserDialog& dialog) {
     }
     bool ok = true;
     if (browser.start(pick.target) == Start::Browse) {
-        browser.applyButtons();
-        browser.cfilter();
         if (dialog) dialog(browser);
         ok = browser.finish();
     }

@@ -2,11 +2,11 @@
 //
 // The field's current value (cp874, blanks included) is sought in the table. Found at once:
 // the target gets the table's CODE, no dialog is shown. Otherwise `dialog` runs the browser
-// (the screen shows it modally; tests drive its controls) and the target gets the accepted
-// record's CODE, or keeps its value when the browser closed without accepting. Either way
-// the caller's entry field is redisplayed (view.refresh(entryField)) and `returnAlias` is
-// made current again when it is open. Returns the field's validation result: true for a
-// code found or accepted; false for a cancelled pick or a table that could not be opened.
+// (the screen shows it modally and attaches its own View; tests drive its controls) and the target
+// gets the accepted record's CODE, or keeps its value when the browser closed without accepting.
+// Either way the caller's entry field is redisplayed (view.refresh(entryField)) and `returnAlias`
+// is made current again when it is open. Returns the field's validation result: true for a code
+// found or accepted; false for a cancelled pick or a table that could not be opened.
 #pragma once
 
 #include <functional>
@@ -22,7 +22,7 @@ namespace wb::codes {
 struct CodePick {
     TableAccess& access;
     Prompt& prompt;
-    View& view;               // the caller's screen and, while it is shown, the browser's
+    View& view;               // the caller's screen (the browser's until its dialog attaches)
     int tableNo;              // 1..12
     std::string& target;      // the caller's code value
     std::string entryField;   // the control redisplayed after the target changed
@@ -33,6 +33,23 @@ struct CodePick {
 using BrowserDialog = std::function<void(CodeBrowser&)>;
 
 bool pickCode(const CodePick& pick, const BrowserDialog& dialog);
+
+// What a form holds to validate its code fields: its table access, prompt and View, and
+// the dialog its screen shows a browser in (a test's lambda drives the browser instead).
+//   pick(7, cTruck, "OTRUCK", "WDATA") is pickCode on the vehicle table.
+struct CodePicker {
+    TableAccess& access;
+    Prompt& prompt;
+    View& view;
+    BrowserDialog dialog;
+
+    bool pick(int tableNo, std::string& target, std::string entryField, std::string returnAlias,
+              bool allowChanges = true) const {
+        return pickCode({access, prompt, view, tableNo, target, std::move(entryField),
+                         std::move(returnAlias), allowChanges},
+                        dialog);
+    }
+};
 
 // BROWADJ: the row of the browse at which the current record (just added) is shown: counting
 // back in index order from it while not at the beginning, the key expression still begins

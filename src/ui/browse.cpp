@@ -195,6 +195,11 @@ void Browse::goBottom() {
     follow();
 }
 
+int Browse::visibleRows() const {
+    const int step = std::max(1, verticalHeader()->defaultSectionSize());
+    return std::max(1, viewport()->height() / step);
+}
+
 void Browse::setRowPos(int n) {
     const int r = highlightedRow();
     if (r < 0) return;

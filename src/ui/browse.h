@@ -101,6 +101,8 @@ class Browse : public QTableView {
     void setRowPos(int n);
     // The highlighted row; -1 when none.
     int highlightedRow() const;
+    // Rows the list shows whole at its present size; at least 1.
+    int visibleRows() const;
 
   protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
