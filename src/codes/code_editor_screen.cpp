@@ -42,7 +42,7 @@ CodeEditorScreen::CodeEditorScreen(const CodeScreens& screens, int tableNo, bool
 
 CodeEditorScreen::~CodeEditorScreen() = default;
 
-bool CodeEditorScreen::open() {
+bool CodeEditorScreen::build() {
     if (!form_->open()) return false;
     ui::Dialog& d = *dialog_;
     CodeEditorForm& f = *form_;
@@ -104,7 +104,12 @@ bool CodeEditorScreen::open() {
         d.button(b.name, {buttonRow, col, kButtonWidth, kButtonHeight}, b.caption, b.action, o);
         col += step;
     }
-    d.openModal();
+    return true;
+}
+
+bool CodeEditorScreen::open() {
+    if (!build()) return false;
+    dialog_->openModal();
     return true;
 }
 
@@ -113,8 +118,8 @@ CodeEditorForm::Outcome CodeEditorScreen::finish() {
 }
 
 CodeEditorForm::Outcome CodeEditorScreen::run() {
-    if (!open()) return CodeEditorForm::Outcome::Nothing;
-    dialog_->exec();
+    if (!build()) return CodeEditorForm::Outcome::Nothing;
+    dialog_->activate();
     return finish();
 }
 

@@ -35,6 +35,8 @@ class CodeEditorScreen {
     CodeEditorForm& form() { return *form_; }
 
   private:
+    bool build();
+
     const CodeScreens& screens_;
     Registry buffers_;
     std::unique_ptr<ui::Dialog> dialog_;
