@@ -20,8 +20,8 @@ namespace {
 
 // Layout in units of two pixels (the dialog is 606 x 490).
 constexpr ui::Rect kAtCodeLabel{5, 4, 22, 10};
-constexpr ui::Rect kAtCodeEntry{4, 28, 90, 12};
-constexpr ui::Rect kAtSearchLabel{5, 100, 16, 10};
+constexpr ui::Rect kAtCodeEntry{4, 28, 64, 12};
+constexpr ui::Rect kAtSearchLabel{5, 98, 18, 10};
 constexpr ui::Rect kAtSearchEntry{4, 118, 110, 12};
 constexpr ui::Rect kAtSearchButton{3, 234, 45, 14};
 constexpr ui::Rect kAtList{20, 4, 290, 194};
@@ -42,11 +42,17 @@ std::string cell(WorkArea& a, std::string_view field) {
     return v.str();
 }
 
+// Columns without a width of their own: the code as wide as ten characters, the name the
+// rest of the list.
+constexpr int kCodeColumn = 50, kNameColumn = kAtList.width - kCodeColumn - 12;
+
 ui::BrowseSpec listSpec(const CodeTable& t) {
     ui::BrowseSpec spec;
     spec.alias = std::string(t.alias);
-    for (const Column& c : t.columns)
-        spec.columns.push_back({std::string(c.header), c.width / 2, false});
+    for (const Column& c : t.columns) {
+        const int units = c.width ? c.width / 2 : c.field == "CODE" ? kCodeColumn : kNameColumn;
+        spec.columns.push_back({std::string(c.header), units, false});
+    }
     std::vector<std::string_view> fields;
     for (const Column& c : t.columns) fields.push_back(c.field);
     spec.cells = [fields](WorkArea& a) {
