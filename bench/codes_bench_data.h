@@ -136,20 +136,12 @@ class CountingPrompt : public Prompt {
     long messages = 0;
 };
 
-class NullView : public View {
-  public:
-    void refresh(const std::string&) override {}
-    void enable(const std::string&, bool) override {}
-    void focus(const std::string&) override {}
-    void close() override {}
-};
-
 // One station: the code-table folder in CDRV1, a user who may do anything with suppliers.
 struct Station {
     Registry values;
     std::unique_ptr<Workspace> ws;
     CountingPrompt prompt;
-    NullView view;
+    NoView view;
     std::unique_ptr<TableAccess> access;
 
     Station() {

@@ -63,14 +63,6 @@ class Quiet : public wb::Prompt {
     bool noYes(const std::string&, const std::string&) override { return false; }
 };
 
-class NoView : public wb::View {
-  public:
-    void refresh(const std::string&) override {}
-    void enable(const std::string&, bool) override {}
-    void focus(const std::string&) override {}
-    void close() override {}
-};
-
 // A dialog reading the pseudo-terminal; taking a weight does not end it.
 struct Reader {
     explicit Reader(const Pty& pty)
@@ -83,7 +75,7 @@ struct Reader {
     wb::SteadyClock clock;
     Quiet prompt;
     wb::Registry registry;
-    NoView view;
+    wb::NoView view;
     wb::scale::ReadWeightForm form;
     NextTick next;
 };

@@ -8,6 +8,7 @@
 // Thread rule: used from the user-interface thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace wb {
@@ -20,6 +21,35 @@ class View {
     virtual void enable(const std::string& name, bool on) = 0;
     virtual void focus(const std::string& name) = 0;
     virtual void close() = 0;
+};
+
+// A View that shows nothing: what a form is given before its screen exists.
+class NoView : public View {
+  public:
+    void refresh(const std::string&) override {}
+    void enable(const std::string&, bool) override {}
+    void focus(const std::string&) override {}
+    void close() override {}
+};
+
+// A View that passes every call on to the View `target` returns (a screen's dialog, made
+// after the form), letting `beforeRefresh` bring a control's value up to date first.
+class RelayView : public View {
+  public:
+    RelayView(std::function<View&()> target,
+              std::function<void(const std::string&)> beforeRefresh = {})
+        : target_(std::move(target)), beforeRefresh_(std::move(beforeRefresh)) {}
+    void refresh(const std::string& name) override {
+        if (beforeRefresh_) beforeRefresh_(name);
+        target_().refresh(name);
+    }
+    void enable(const std::string& name, bool on) override { target_().enable(name, on); }
+    void focus(const std::string& name) override { target_().focus(name); }
+    void close() override { target_().close(); }
+
+  private:
+    std::function<View&()> target_;
+    std::function<void(const std::string&)> beforeRefresh_;
 };
 
 }  // namespace wb

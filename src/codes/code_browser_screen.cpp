@@ -91,36 +91,7 @@ class EnterKey : public QObject {
     std::function<void()> enter_;
 };
 
-// The View a browser is given before its dialog exists.
-class NoView : public View {
-  public:
-    void refresh(const std::string&) override {}
-    void enable(const std::string&, bool) override {}
-    void focus(const std::string&) override {}
-    void close() override {}
-};
-
 }  // namespace
-
-// The browser's View: the code and search texts are the browser's own; the entries show
-// copies of them, brought up to date before they are redisplayed.
-class CodeBrowserScreen::Bridge : public View {
-  public:
-    explicit Bridge(CodeBrowserScreen& s) : s_(s) {}
-    void refresh(const std::string& name) override {
-        if (equalNoCase(name, "OGET1"))
-            s_.values_.set(kCodeValue, Value::text(s_.browser_.codeText()));
-        if (equalNoCase(name, "OGET2"))
-            s_.values_.set(kSearchValue, Value::text(s_.browser_.searchText()));
-        s_.dialog_->view().refresh(name);
-    }
-    void enable(const std::string& name, bool on) override { s_.dialog_->view().enable(name, on); }
-    void focus(const std::string& name) override { s_.dialog_->view().focus(name); }
-    void close() override { s_.dialog_->view().close(); }
-
-  private:
-    CodeBrowserScreen& s_;
-};
 
 CodeBrowserScreen::CodeBrowserScreen(CodeBrowser& browser, const CodeScreens& screens,
                                      QWidget* parent)
@@ -131,7 +102,16 @@ CodeBrowserScreen::CodeBrowserScreen(CodeBrowser& browser, const CodeScreens& sc
     const CodeTable& t = browser.table();
     dialog_ = std::make_unique<ui::Dialog>(t.caption, kDialogWidth, kDialogHeight, parent,
                                            screens.font, &values_);
-    bridge_ = std::make_unique<Bridge>(*this);
+    // The code and search texts are the browser's own; the entries show copies of them,
+    // brought up to date before they are redisplayed.
+    bridge_ = std::make_unique<RelayView>(
+        [this]() -> View& { return dialog_->view(); },
+        [this](const std::string& name) {
+            if (equalNoCase(name, "OGET1"))
+                values_.set(kCodeValue, Value::text(browser_.codeText()));
+            if (equalNoCase(name, "OGET2"))
+                values_.set(kSearchValue, Value::text(browser_.searchText()));
+        });
     ui::Dialog& d = *dialog_;
 
     QLabel* codeLabel = d.label("LGET1", kAtCodeLabel, kCodeLabel);
@@ -214,7 +194,7 @@ void CodeBrowserScreen::open() {
 }
 
 void popcode(const CodeScreens& screens, int tableNo) {
-    NoView none;
+    NoView none;  // until the dialog attaches
     CodeBrowser browser(screens.access, screens.prompt, none, Mode::Maintain, tableNo);
     if (!browser.open()) return;
     browser.start("");

@@ -49,7 +49,6 @@ class CodeBrowserScreen {
     void enter();
 
   private:
-    class Bridge;
     void select();
     void edit(bool isNew);
 
@@ -57,7 +56,7 @@ class CodeBrowserScreen {
     const CodeScreens& screens_;
     Registry values_;  // CGET1, CGET2
     std::unique_ptr<ui::Dialog> dialog_;
-    std::unique_ptr<Bridge> bridge_;
+    std::unique_ptr<RelayView> bridge_;
     ui::Browse* browse_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <algorithm>
 
+#include "base/text.h"
 #include "scale/scale_settings.h"
 #include "shell/nsound.h"
 #include "ui/dialog.h"
@@ -39,31 +40,18 @@ void paint(QWidget* w, FigureColours c) {
 
 }  // namespace
 
-// The form's view of the dialog: the figure takes the form's colours whenever it is
-// redisplayed; everything else goes to the dialog's own view.
-class ReadWeightScreen::DialogView : public View {
-  public:
-    explicit DialogView(ReadWeightScreen& s) : s_(s) {}
-    void refresh(const std::string& name) override {
-        if (s_.figure_ && ui::fromUtf8(name).compare("OWEI", Qt::CaseInsensitive) == 0)
-            paint(s_.figure_, s_.form_->colours());
-        s_.dialog_->view().refresh(name);
-    }
-    void enable(const std::string& name, bool on) override { s_.dialog_->view().enable(name, on); }
-    void focus(const std::string& name) override { s_.dialog_->view().focus(name); }
-    void close() override { s_.dialog_->view().close(); }
-
-  private:
-    ReadWeightScreen& s_;
-};
-
 ReadWeightScreen::ReadWeightScreen(int which, ScaleSettings settings, ReadwServices services)
     : which_(which), services_(std::move(services)), comm_(services_.devices) {
     entryValues_.declare("CSGET", Value::text(" "));
     dialog_ = std::make_unique<ui::Dialog>(kDialogTitle, 395, 160, services_.parent, nullptr,
                                            &entryValues_);
     dialog_->setObjectName("ReadWeightDialog");
-    view_ = std::make_unique<DialogView>(*this);
+    // The figure takes the form's colours whenever it is redisplayed.
+    view_ = std::make_unique<RelayView>([this]() -> View& { return dialog_->view(); },
+                                        [this](const std::string& name) {
+                                            if (figure_ && equalNoCase(name, "OWEI"))
+                                                paint(figure_, form_->colours());
+                                        });
     form_ = std::make_unique<ReadWeightForm>(
         which_, std::move(settings),
         ScaleServices{comm_, clock_, services_.prompt, services_.values, *view_, services_.caller,

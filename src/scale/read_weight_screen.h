@@ -66,7 +66,6 @@ class ReadWeightScreen : public QObject {
     QLabel* figure() const { return figure_; }
 
   private:
-    class DialogView;
     void build();
     void schedule(NextTick next);
     void tick();
@@ -79,7 +78,7 @@ class ReadWeightScreen : public QObject {
     SteadyClock clock_;
     Registry entryValues_;  // the scale entry's value CSGET
     std::unique_ptr<ui::Dialog> dialog_;
-    std::unique_ptr<DialogView> view_;
+    std::unique_ptr<RelayView> view_;
     std::unique_ptr<ReadWeightForm> form_;
     QLabel* figure_ = nullptr;
     QTimer timer_;

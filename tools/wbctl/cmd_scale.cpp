@@ -18,10 +18,10 @@
 #include "base/registry.h"
 #include "base/view.h"
 #include "commands.h"
-#include "stderr_prompt.h"
 #include "scale/port_posix.h"
 #include "scale/read_weight_form.h"
 #include "scale/scale_settings.h"
+#include "stderr_prompt.h"
 #include "storage/clock.h"
 
 namespace wbctl {
@@ -48,14 +48,6 @@ class PrintingView : public wb::View {
         std::fflush(stdout);
         ++printed;
     }
-};
-
-class NoView : public wb::View {
-  public:
-    void refresh(const std::string&) override {}
-    void enable(const std::string&, bool) override {}
-    void focus(const std::string&) override {}
-    void close() override {}
 };
 
 int usage() {
@@ -105,7 +97,7 @@ int cmdScale(int argc, char** argv) {
     StderrPrompt prompt;
     wb::Registry registry;
     PrintingView dialog;
-    NoView caller;
+    wb::NoView caller;
     wb::Clock& clock = wb::steadyClock();
     wb::scale::ReadWeightForm form(
         1, settings,
