@@ -75,12 +75,11 @@ class CodeScreensTest : public ::testing::Test {
         Registry::global().set(users::kRightsValue, Value::text(r));
     }
 
-    // A dialog that has just shown, made the active window (focus needs it). A dialog
-    // opened from inside another's modal loop by a test's timer does not get the
-    // activation here; its entries are left through the dialog (leaveField) instead.
+    // A dialog that has just shown, once it is the active window (focus needs it). The
+    // window's own activation check also counts its parent's, so wait for the widget's.
     static void Activate(ui::Dialog* d) {
         d->activateWindow();
-        (void)QTest::qWaitForWindowActive(d);
+        EXPECT_TRUE(QTest::qWaitFor([d] { return d->isActiveWindow(); }));
     }
     static QPushButton* Button(ui::Dialog& d, const char* name) {
         return qobject_cast<QPushButton*>(d.control(name));
@@ -106,7 +105,7 @@ class CodeScreensTest : public ::testing::Test {
     void FromMenu(const char* path, std::function<void(ui::Dialog&)> inside) {
         shell::MainWindowScreen w(prompt_);
         shell::registerCodeTableScreens(w.form(), screens_);
-        w.show();
+        EXPECT_TRUE(wb::guitest::showActive(&w));
         bool shown = false;
         whenModal<ui::Dialog>([&](ui::Dialog* d) {
             Activate(d);
@@ -256,11 +255,14 @@ TEST_F(CodeScreensTest, ADuplicateCodeKeepsTheFocusAndDeletedRowsAreRed) {
             press(code, Qt::Key_End);
             press(code, Qt::Key_Backspace);
             typeText(code, std::string("1"));
-            EXPECT_FALSE(e->leaveField(code));
+            ui::EntryField* name = Field(*e, "ONAME");
+            name->setFocus();  // refused: the warning, and the focus stays
+            EXPECT_EQ(QApplication::focusWidget(), code);
             EXPECT_TRUE(prompt_.said(kDuplicateCode));
             press(code, Qt::Key_Backspace);
             typeText(code, std::string("2"));
-            EXPECT_TRUE(e->leaveField(code));  // its own code again
+            name->setFocus();  // its own code again
+            EXPECT_EQ(QApplication::focusWidget(), name);
             Button(*e, "OBTN_CANCEL")->click();
         });
         Button(d, "OBTN_EDIT")->click();
@@ -277,6 +279,12 @@ TEST_F(CodeScreensTest, AProductsEmptyUnitOpensAUnitBrowserThatCannotChangeUnits
             edited = true;
             ui::EntryField* unit = Field(*e, "OUNIT1");
             ASSERT_NE(unit, nullptr);
+            ui::EntryField* code = Field(*e, "OCODE");
+            code->setFocus();
+            typeText(code, std::string("p06"));
+            Field(*e, "ONAME")->setFocus();
+            typeText(Field(*e, "ONAME"), std::string("ถั่วเขียว"));
+            unit->setFocus();
             bool nested = false;
             whenModal<ui::Dialog>([&](ui::Dialog* u) {
                 nested = true;
@@ -286,10 +294,14 @@ TEST_F(CodeScreensTest, AProductsEmptyUnitOpensAUnitBrowserThatCannotChangeUnits
                     EXPECT_FALSE(Button(*u, b)->isEnabled()) << b;
                 u->end();  // closed without choosing
             });
-            EXPECT_FALSE(e->leaveField(unit));  // empty: the unit browser, cancelled
+            ui::EntryField* price2 = Field(*e, "OPRICE2");
+            price2->setFocus();  // empty: the unit browser, cancelled, keeps the focus
             EXPECT_TRUE(nested);
+            // The editor takes the activation back from the closed browser.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == unit; }));
             typeText(unit, std::string("ton"));
-            EXPECT_TRUE(e->leaveField(unit));  // an existing unit passes without a browser
+            price2->setFocus();  // an existing unit passes without a browser
+            EXPECT_EQ(QApplication::focusWidget(), price2);
             EXPECT_EQ(e->values().get("CUNIT1").str().substr(0, 4), "TON ");
             Button(*e, "OBTN_CANCEL")->click();
         });
