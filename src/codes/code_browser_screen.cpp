@@ -125,12 +125,15 @@ CodeBrowserScreen::CodeBrowserScreen(CodeBrowser& browser, const CodeScreens& sc
     ui::GetOptions search;
     search.picture = "@!";
     search.changed = [this] { browser_.setSearchText(values_.get(kSearchValue).str()); };
+    // Leaving the text for the search button searches once, by the button: searching on
+    // the way out as well would step over the first hit.
     search.valid = [this] {
-        browser_.csearch();
+        if (QApplication::focusWidget() != findButton_) browser_.csearch();
         return true;
     };
     searchLabel->setBuddy(d.get(kSearchValue, kAtSearchEntry, search));
-    d.button("OBTN_FIND", kAtSearchButton, kSearchButton, [this] { browser_.csearch(); });
+    findButton_ =
+        d.button("OBTN_FIND", kAtSearchButton, kSearchButton, [this] { browser_.csearch(); });
 
     ui::BrowseSpec spec = listSpec(t);
     spec.doubleClick = [this] { select(); };

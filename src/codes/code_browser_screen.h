@@ -58,6 +58,7 @@ class CodeBrowserScreen {
     std::unique_ptr<ui::Dialog> dialog_;
     std::unique_ptr<RelayView> bridge_;
     ui::Browse* browse_ = nullptr;
+    QWidget* findButton_ = nullptr;
 };
 
 // POPCODE from the code-table menu: the browser of table 1..12 in maintenance mode, with the

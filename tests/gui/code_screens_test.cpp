@@ -227,6 +227,22 @@ TEST_F(CodeScreensTest, EnterInTheCodeTextPicksTheFirstCodeBeginningWithIt) {
     EXPECT_EQ(caller.refreshed.back(), "OFARMER");
 }
 
+TEST_F(CodeScreensTest, TheSearchButtonAfterTypingSearchesOnce) {
+    FromMenu("5.1", [&](ui::Dialog& d) {
+        Activate(&d);
+        ui::EntryField* text = Field(d, "OGET2");
+        text->setFocus();
+        typeText(text, std::string("มาลี"));  // only S002's name
+        QTest::mouseClick(Button(d, "OBTN_FIND"), Qt::LeftButton);
+        EXPECT_EQ(Highlighted(d), "S002");
+        EXPECT_TRUE(prompt_.messages().empty());
+        text->setFocus();
+        List(d)->setFocus();  // leaving it for elsewhere searches on from S002: no more
+        EXPECT_TRUE(prompt_.said(kDataNotFound));
+        EXPECT_EQ(Highlighted(d), "S002");
+    });
+}
+
 TEST_F(CodeScreensTest, ADuplicateCodeKeepsTheFocusAndDeletedRowsAreRed) {
     FromMenu("5.1", [&](ui::Dialog& d) {
         // S003 marked for deletion shows red; Enter on it says so and opens nothing.
