@@ -80,19 +80,11 @@ BENCHMARK(BM_PickExistingCode_FirstInScreen)->Unit(benchmark::kMicrosecond)->Use
 void BM_MaintenanceBrowserOnCode(benchmark::State& state) {
     ensureData();
     Station s;
-    const std::vector<std::string> codes = pickedCodes();
-    size_t i = 0;
+    BrowserRounds rounds(s);
     for (auto _ : state) {
-        state.PauseTiming();
-        s.access->close_all();
-        const std::string code = codes[i++ % codes.size()].substr(0, 7);
-        state.ResumeTiming();
+        const std::string code = rounds.next(state);
         CodeBrowser b(*s.access, s.prompt, s.view, Mode::Maintain, kFarmer);
-        if (!b.open()) {
-            state.SkipWithError("cannot open the table");
-            break;
-        }
-        b.start(code);
+        if (!rounds.open(state, b, code)) break;
         b.applyButtons();
         b.cfilter();
         const std::string count = b.recordCountText();

@@ -19,6 +19,7 @@
 #include "base/prompt.h"
 #include "base/registry.h"
 #include "base/view.h"
+#include "codes/code_browser.h"
 #include "codes/code_tables.h"
 #include "storage/catalogue.h"
 #include "storage/dbf.h"
@@ -170,5 +171,33 @@ inline std::vector<std::string> pickedCodes() {
     }
     return codes;
 }
+
+// A maintenance browser's rounds: each closes every table (not timed) and opens the browser
+// on the next of pickedCodes(); false (the benchmark skipped) when the table cannot be opened.
+class BrowserRounds {
+  public:
+    explicit BrowserRounds(Station& s) : s_(s), codes_(pickedCodes()) {}
+
+    std::string next(benchmark::State& state) {
+        state.PauseTiming();
+        s_.access->close_all();
+        std::string code = codes_[i_++ % codes_.size()].substr(0, 7);
+        state.ResumeTiming();
+        return code;
+    }
+    bool open(benchmark::State& state, CodeBrowser& b, const std::string& code) {
+        if (!b.open()) {
+            state.SkipWithError("cannot open the table");
+            return false;
+        }
+        b.start(code);
+        return true;
+    }
+
+  private:
+    Station& s_;
+    std::vector<std::string> codes_;
+    size_t i_ = 0;
+};
 
 }  // namespace wb::codes::bench

@@ -44,19 +44,11 @@ void BM_BrowserDialogOnCode(benchmark::State& state) {
     Station s;
     NoDialogs dialogs;
     const CodeScreens screens{*s.access, s.prompt, dialogs};
-    const std::vector<std::string> codes = pickedCodes();
-    size_t i = 0;
+    BrowserRounds rounds(s);
     for (auto _ : state) {
-        state.PauseTiming();
-        s.access->close_all();
-        const std::string code = codes[i++ % codes.size()].substr(0, 7);
-        state.ResumeTiming();
+        const std::string code = rounds.next(state);
         CodeBrowser b(*s.access, s.prompt, s.view, Mode::Maintain, kFarmer);
-        if (!b.open()) {
-            state.SkipWithError("cannot open the table");
-            break;
-        }
-        b.start(code);
+        if (!rounds.open(state, b, code)) break;
         CodeBrowserScreen screen(b, screens);
         screen.open();
         QApplication::processEvents();  // the go-to-code once it shows
