@@ -402,16 +402,18 @@ bool NtxIndex::stepPrev() {
     return settleBackward();
 }
 
-bool NtxIndex::lowerBound(std::string_view text, size_t len) {
+// Descends from the root to the first item that `before` does not place before the sought
+// entry, and settles there (the end of the index when there is none).
+template <class Before>
+bool NtxIndex::descend(Before before) {
     restart();
-    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
     uint32_t off = hdr_.root;
     for (;;) {
         PagePtr p = page(off);
         int lo = 0, hi = p->n;
         while (lo < hi) {
             int mid = (lo + hi) / 2;
-            if (cmp(p->keyPtr(mid), t, len) < 0)
+            if (before(*p, mid))
                 lo = mid + 1;
             else
                 hi = mid;
@@ -425,29 +427,18 @@ bool NtxIndex::lowerBound(std::string_view text, size_t len) {
     }
 }
 
+bool NtxIndex::lowerBound(std::string_view text, size_t len) {
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    return descend([&](const ntx::Page& p, int i) { return cmp(p.keyPtr(i), t, len) < 0; });
+}
+
 bool NtxIndex::lowerBoundEntry(std::string_view key, uint32_t recno) {
-    restart();
     const auto* k = reinterpret_cast<const unsigned char*>(key.data());
     const size_t len = static_cast<size_t>(hdr_.keyLen);
-    uint32_t off = hdr_.root;
-    for (;;) {
-        PagePtr p = page(off);
-        int lo = 0, hi = p->n;
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            int c = cmp(p->keyPtr(mid), k, len);
-            if (c < 0 || (c == 0 && p->recno(mid) < recno))
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        push(off, lo);
-        if (p->leaf()) return settleForward();
-        off = p->child(lo);
-        if (off == 0)
-            corrupt("branch page " + std::to_string(stack_.back().page) + " has no child at item " +
-                    std::to_string(lo));
-    }
+    return descend([&](const ntx::Page& p, int i) {
+        const int c = cmp(p.keyPtr(i), k, len);
+        return c < 0 || (c == 0 && p.recno(i) < recno);
+    });
 }
 
 bool NtxIndex::locate(std::string_view key, uint32_t recno) {

@@ -192,6 +192,8 @@ class NtxIndex {
     void descendLast(uint32_t off);
     bool stepNext();
     bool stepPrev();
+    template <class Before>
+    bool descend(Before before);
     bool lowerBound(std::string_view text, size_t len);
     bool lowerBoundEntry(std::string_view key, uint32_t recno);
     bool locate(std::string_view key, uint32_t recno);
