@@ -258,7 +258,8 @@ std::string buildHeader(const std::vector<Field>& fields, uint8_t codePage, int 
     return h;
 }
 
-void fail(int genCode, int subCode, const std::string& path, std::string what, int osCode) {
+void fail(int genCode, int subCode, const std::string& path, std::string what, int osCode,
+          std::string operation) {
     ErrorInfo e;
     e.genCode = genCode;
     e.osCode = osCode;
@@ -266,6 +267,7 @@ void fail(int genCode, int subCode, const std::string& path, std::string what, i
     e.subCode = subCode;
     e.description = std::move(what);
     e.filename = path;
+    e.operation = std::move(operation);
     throw Error(std::move(e));
 }
 

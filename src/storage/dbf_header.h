@@ -85,10 +85,10 @@ bool hasMemo(const std::vector<Field>& fields);
 // Record length of a field list: 1 (the flag) + the widths.
 int recordLength(const std::vector<Field>& fields);
 
-// Throws Error(genCode) of the table layer with the file name, what went wrong and the
-// operating-system code (0 when none).
+// Throws Error(genCode) of the table layer with the file name, what went wrong, the
+// operating-system code (0 when none) and the operation that failed.
 [[noreturn]] void fail(int genCode, int subCode, const std::string& path, std::string what,
-                       int osCode = 0);
+                       int osCode = 0, std::string operation = {});
 
 // Sub-codes of the table layer's errors (subsystem "DBFNTX").
 enum SubCode : int {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "base/error.h"
+#include "storage/dbf_header.h"
 #include "storage/lock_posix.h"
 
 namespace wb {
@@ -27,26 +28,12 @@ NtxIndex::~NtxIndex() {
 }
 
 void NtxIndex::corrupt(const std::string& what) const {
-    ErrorInfo e;
-    e.genCode = EG_CORRUPTION;
-    e.subsystem = "DBFNTX";
-    e.subCode = 1012;
-    e.description = "index " + path_ + " is damaged: " + what;
-    e.filename = path_;
-    e.operation = "ntx";
-    throw Error(std::move(e));
+    dbf::fail(EG_CORRUPTION, 1012, path_, "index " + path_ + " is damaged: " + what, 0, "ntx");
 }
 
 void NtxIndex::ioError(int gen, const std::string& what, int err) const {
-    ErrorInfo e;
-    e.genCode = gen;
-    e.osCode = err;
-    e.subsystem = "DBFNTX";
-    e.subCode = gen == EG_WRITE ? 1011 : gen == EG_READ ? 1010 : 1001;
-    e.description = what + " " + path_ + ": " + std::strerror(err);
-    e.filename = path_;
-    e.operation = "ntx";
-    throw Error(std::move(e));
+    const int sub = gen == EG_WRITE ? 1011 : gen == EG_READ ? 1010 : 1001;
+    dbf::fail(gen, sub, path_, what + " " + path_ + ": " + std::strerror(err), err, "ntx");
 }
 
 void NtxIndex::readAt(uint64_t off, void* buf, size_t len) const {
@@ -89,16 +76,9 @@ void NtxIndex::open(const std::string& path, Share share, bool readOnly) {
     readOnly_ = readOnly;
     fd_ = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd_ < 0) {
-        int err = errno;
-        ErrorInfo e;
-        e.genCode = EG_OPEN;
-        e.osCode = err;
-        e.subsystem = "DBFNTX";
-        e.subCode = 1001;
-        e.description = "cannot open index " + path + ": " + std::strerror(err);
-        e.filename = path;
-        e.operation = "open";
-        throw Error(std::move(e));
+        const int err = errno;
+        dbf::fail(EG_OPEN, 1001, path, "cannot open index " + path + ": " + std::strerror(err), err,
+                  "open");
     }
     try {
         // The fixed part of the header never changes; the lock keeps a writer from being

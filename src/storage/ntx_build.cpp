@@ -11,6 +11,7 @@
 #include <numeric>
 
 #include "base/error.h"
+#include "storage/dbf_header.h"
 #include "storage/ntx.h"
 #include "storage/ntx_key.h"
 
@@ -131,15 +132,8 @@ class Builder {
     }
 
     [[noreturn]] void fail(int gen, int err) {
-        ErrorInfo e;
-        e.genCode = gen;
-        e.osCode = err;
-        e.subsystem = "DBFNTX";
-        e.subCode = gen == EG_CREATE ? 1004 : 1011;
-        e.description = "cannot write index " + path_ + ": " + std::strerror(err);
-        e.filename = path_;
-        e.operation = "ntx build";
-        throw Error(std::move(e));
+        dbf::fail(gen, gen == EG_CREATE ? 1004 : 1011, path_,
+                  "cannot write index " + path_ + ": " + std::strerror(err), err, "ntx build");
     }
 
   private:
@@ -194,16 +188,9 @@ void NtxIndex::build(const std::string& path, const std::string& keyExpr, int ke
 
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        int err = errno;
-        ErrorInfo e;
-        e.genCode = EG_CREATE;
-        e.osCode = err;
-        e.subsystem = "DBFNTX";
-        e.subCode = 1004;
-        e.description = "cannot create index " + path + ": " + std::strerror(err);
-        e.filename = path;
-        e.operation = "ntx build";
-        throw Error(std::move(e));
+        const int err = errno;
+        dbf::fail(EG_CREATE, 1004, path, "cannot create index " + path + ": " + std::strerror(err),
+                  err, "ntx build");
     }
     try {
         Builder b(fd, path, g, entries, order);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/error.h"
+#include "storage/dbf_header.h"
 #include "storage/fsname.h"
 #include "storage/ntx_key.h"
 
@@ -23,15 +24,7 @@ constexpr int kSubBuild = 1024;
 
 [[noreturn]] void fail(int gen, int sub, const std::string& file, std::string what,
                        std::string operation, int osCode = 0) {
-    ErrorInfo e;
-    e.genCode = gen;
-    e.osCode = osCode;
-    e.subsystem = "DBFNTX";
-    e.subCode = sub;
-    e.description = std::move(what);
-    e.filename = file;
-    e.operation = std::move(operation);
-    throw Error(std::move(e));
+    dbf::fail(gen, sub, file, std::move(what), osCode, std::move(operation));
 }
 
 std::string upperAscii(std::string s) {
