@@ -18,6 +18,7 @@
 #include "base/error.h"
 #include "base/value.h"
 #include "storage/dbf.h"
+#include "support/error_of.h"
 
 namespace wb::dbftest {
 
@@ -114,16 +115,6 @@ class DbfTest : public ::testing::Test {
     std::string dir_;
 };
 
-// The Error thrown by f, or a failed expectation when none is.
-template <class F>
-ErrorInfo ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.info();
-    }
-    ADD_FAILURE() << "no wb::Error thrown";
-    return {};
-}
+using wb::testing::ErrorOf;
 
 }  // namespace wb::dbftest

@@ -23,6 +23,7 @@
 #include "storage/table_key.h"
 #include "storage/work_area.h"
 #include "storage/workspace.h"
+#include "support/error_of.h"
 
 namespace wb::wstest {
 
@@ -47,17 +48,7 @@ inline Row Ticket(const std::string& stat, const std::string& ticket, const std:
             {"ACCOUNT", Text(account)}};
 }
 
-// The Error thrown by f, or a failed expectation when none is.
-template <class F>
-ErrorInfo ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.info();
-    }
-    ADD_FAILURE() << "no wb::Error thrown";
-    return {};
-}
+using wb::testing::ErrorOf;
 
 class WorkspaceTest : public ::testing::Test {
   protected:
