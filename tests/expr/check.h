@@ -7,11 +7,26 @@
 #include <cmath>
 #include <string>
 
+#include "base/date.h"
 #include "base/error.h"
 #include "base/value.h"
 #include "expr/expr.h"
 
 namespace wb::testing {
+
+// Values of the four types, short for the tables of cases.
+inline Value N(double v, int dec = 0) {
+    return Value::number(v, dec);
+}
+inline Value C(const std::string& s) {
+    return Value::text(s);
+}
+inline Value L(bool b) {
+    return Value::logical(b);
+}
+inline Value D(int y, int m, int d) {
+    return Value::date(date::fromYmd(y, m, d));
+}
 
 // Same type and value; numbers also the same decimals (the width follows from them).
 inline ::testing::AssertionResult sameValue(const Value& got, const Value& want) {

@@ -9,23 +9,14 @@
 #include "expr/expr.h"
 
 using wb::Value;
+using wb::testing::C;
+using wb::testing::D;
 using wb::testing::evalAllWays;
+using wb::testing::L;
+using wb::testing::N;
 using wb::testing::sameValue;
 
 namespace {
-
-Value N(double v, int dec = 0) {
-    return Value::number(v, dec);
-}
-Value C(const std::string& s) {
-    return Value::text(s);
-}
-Value L(bool b) {
-    return Value::logical(b);
-}
-Value D(int y, int m, int d) {
-    return Value::date(wb::date::fromYmd(y, m, d));
-}
 
 struct Case {
     const char* expr;
