@@ -8,17 +8,11 @@
 
 #include "base/error.h"
 #include "base/inifile_fs.h"
+#include "base/text.h"
 
 namespace wb {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
 
 std::string upper(std::string_view s) {
     std::string r(s);
@@ -38,14 +32,14 @@ std::string unquote(std::string_view v) {
 
 // The section a header line opens, or nullopt when the line is no header.
 std::optional<std::string> headerOf(std::string_view raw) {
-    std::string_view line = trim(raw);
+    std::string_view line = trimSpace(raw);
     if (line.empty() || line.front() != '[') return std::nullopt;
     size_t close = line.find(']');
-    return upper(trim(line.substr(1, close == std::string_view::npos ? close : close - 1)));
+    return upper(trimSpace(line.substr(1, close == std::string_view::npos ? close : close - 1)));
 }
 
 bool isKeyLine(std::string_view raw) {
-    std::string_view line = trim(raw);
+    std::string_view line = trimSpace(raw);
     return !line.empty() && line.front() != ';' && line.front() != '[' &&
            line.find('=') != std::string_view::npos;
 }
@@ -70,10 +64,10 @@ void IniFile::index() {
             continue;
         }
         if (!inSection || !isKeyLine(lines_[i])) continue;
-        std::string_view line = trim(lines_[i]);
+        std::string_view line = trimSpace(lines_[i]);
         size_t eq = line.find('=');
-        entries_.push_back(
-            Entry{section, upper(trim(line.substr(0, eq))), unquote(trim(line.substr(eq + 1))), i});
+        entries_.push_back(Entry{section, upper(trimSpace(line.substr(0, eq))),
+                                 unquote(trimSpace(line.substr(eq + 1))), i});
     }
 }
 
@@ -116,7 +110,7 @@ std::optional<IniFile> IniFile::load(const std::string& path, std::string* error
 }
 
 const IniFile::Entry* IniFile::find(std::string_view section, std::string_view key) const {
-    std::string s = upper(trim(section)), k = upper(trim(key));
+    std::string s = upper(trimSpace(section)), k = upper(trimSpace(key));
     for (const Entry& e : entries_)
         if (e.section == s && e.key == k) return &e;
     return nullptr;
@@ -133,8 +127,8 @@ std::string IniFile::get(std::string_view section, std::string_view key,
 }
 
 void IniFile::set(std::string_view section, std::string_view key, std::string_view value) {
-    section = trim(section);
-    key = trim(key);
+    section = trimSpace(section);
+    key = trimSpace(key);
     auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != s.npos; };
     if (section.empty() || breaks(section) || section.find(']') != section.npos)
         badName("section", section);
@@ -145,7 +139,7 @@ void IniFile::set(std::string_view section, std::string_view key, std::string_vi
     std::string v(value);
     for (char& c : v)
         if (c == '\r' || c == '\n') c = ' ';
-    v = std::string(trim(v));
+    v = std::string(trimSpace(v));
     if (isQuoted(v)) v = '"' + v + '"';
 
     if (const Entry* e = find(section, key)) {
@@ -167,7 +161,7 @@ void IniFile::set(std::string_view section, std::string_view key, std::string_vi
         if (found) {
             lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
         } else {
-            if (!lines_.empty() && !trim(lines_.back()).empty()) lines_.emplace_back();
+            if (!lines_.empty() && !trimSpace(lines_.back()).empty()) lines_.emplace_back();
             lines_.push_back("[" + std::string(section) + "]");
             lines_.push_back(std::move(line));
         }

@@ -25,4 +25,11 @@ constexpr std::string_view trimBlanks(std::string_view s) {
     return s;
 }
 
+// The text without leading and trailing blanks and tabs (lines of settings files).
+constexpr std::string_view trimSpace(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
 }  // namespace wb

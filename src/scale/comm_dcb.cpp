@@ -2,18 +2,12 @@
 #include <charconv>
 #include <vector>
 
+#include "base/text.h"
 #include "scale/comm.h"
 
 namespace wb::scale {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
 
 bool wholeNumber(std::string_view s, int& out) {
     if (s.empty() || s.size() > 9) return false;
@@ -50,14 +44,14 @@ int expandBaud(int baud) {
 
 bool buildcommdcb(std::string_view definition, LineState& state) {
     state = LineState{};
-    std::string_view rest = trim(definition);
+    std::string_view rest = trimSpace(definition);
     if (size_t colon = rest.find(':'); colon != std::string_view::npos)
         rest = rest.substr(colon + 1);
 
     std::vector<std::string_view> parts;
     while (true) {
         size_t comma = rest.find(',');
-        parts.push_back(trim(rest.substr(0, comma)));
+        parts.push_back(trimSpace(rest.substr(0, comma)));
         if (comma == std::string_view::npos) break;
         rest = rest.substr(comma + 1);
     }
