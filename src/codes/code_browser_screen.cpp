@@ -177,16 +177,13 @@ void CodeBrowserScreen::select() {
 }
 
 void CodeBrowserScreen::edit(bool isNew) {
-    bool added = false;
+    int row = 0;
     browser_.cedit(isNew, [&](bool n) {
         CodeEditorScreen editor(screens_, browser_.table().number, n, dialog_.get());
-        added = editor.run() == CodeEditorForm::Outcome::Added;
+        if (editor.run() == CodeEditorForm::Outcome::Added)
+            row = editor.form().placedRow(browse_->visibleRows());
     });
-    if (added) {
-        const EditorDef* def = editorDef(browser_.table().number);
-        browse_->setRowPos(
-            browadj(screens_.access.workspace(), def->keyExpression, "", browse_->visibleRows()));
-    }
+    if (row > 0) browse_->setRowPos(row);  // after the list was redisplayed
 }
 
 void CodeBrowserScreen::run() {

@@ -131,4 +131,9 @@ CodeEditorForm::Outcome CodeEditorForm::finish() {
     return isNew_ ? Outcome::Added : Outcome::Edited;
 }
 
+int CodeEditorForm::placedRow(int visibleRows) {
+    area();
+    return browadj(access_.workspace(), def_.keyExpression, "", visibleRows);
+}
+
 }  // namespace wb::codes

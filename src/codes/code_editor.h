@@ -83,6 +83,9 @@ class CodeEditorForm {
     void save();
     void cancel();
     Outcome finish();
+    // After an add: the list row at which the new record shows (BROWADJ with the table's
+    // key expression and no prefix), at most `visibleRows`.
+    int placedRow(int visibleRows);
 
     const std::string& oldCode() const { return oldCode_; }
     bool saved() const { return saved_; }

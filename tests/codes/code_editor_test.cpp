@@ -135,7 +135,6 @@ TEST_F(EditorTest, AnAddedProductIsPlacedOnItsRowOfTheBrowse) {
     Add(kProductTable, "P5", "x");
     Add(kProductTable, "P7", "x");
     Browse(kProductTable);
-    const EditorDef& def = *editorDef(kProductTable);
     struct Case {
         const char* code;
         int row;
@@ -152,7 +151,7 @@ TEST_F(EditorTest, AnAddedProductIsPlacedOnItsRowOfTheBrowse) {
         form->save();
         ASSERT_EQ(form->finish(), Outcome::Added);
         EXPECT_EQ(CurrentCode(), c.code);
-        EXPECT_EQ(browadj(*ws_, def.keyExpression, "", 10), c.row);
+        EXPECT_EQ(form->placedRow(10), c.row);
         EXPECT_EQ(CurrentCode(), c.code);
     }
     EXPECT_EQ(OnDisk(kProductTable).at("A1").at("UNIT1"), "KG");
