@@ -15,12 +15,16 @@
 #include "storage/dbf_field.h"
 #include "storage/fsname.h"
 #include "storage/lock_posix.h"
+#include "storage/regular_file.h"
 
 namespace wb::dbf {
 
 namespace {
 
 using lock::Mode;
+
+// Opens that found the name moved to another file under them, before giving up as busy.
+constexpr int kReopenTries = 100;
 
 std::string sysText(int err) {
     return std::strerror(err);
@@ -152,30 +156,36 @@ OpenStatus DbfTable::open(const std::string& path, OpenMode mode, Access access)
     close();
     if (access == Access::ReadOnly && mode == OpenMode::Exclusive)
         fail(EG_ARG, kSubArg, path, "a table opened read-only cannot be opened exclusively");
-    auto found = fsname::resolve(path);
-    if (!found) return OpenStatus::NotFound;
-    const std::string& p = *found;
-    int fd = ::open(p.c_str(), (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return OpenStatus::NotFound;
-        fail(EG_OPEN, kSubOpen, p, "cannot open: " + sysText(errno), errno);
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // A pack or rebuild may give the name to a new file between our open and our lock;
+    // the lock held on the old file then guards nothing, so open the name again.
+    std::string p;
+    int fd = -1;
+    for (int attempt = 0;; ++attempt) {
+        auto found = fsname::resolve(path);
+        if (!found) return OpenStatus::NotFound;
+        p = *found;
+        fd = storage::openRegular(p, access == Access::ReadOnly ? O_RDONLY : O_RDWR);
+        if (fd < 0) {
+            const int err = errno;
+            if (err == ENOENT) return OpenStatus::NotFound;
+            if (err == EINVAL) fail(EG_OPEN, kSubOpen, p, "not a table file");
+            fail(EG_OPEN, kSubOpen, p, "cannot open: " + sysText(err), err);
+        }
+        bool granted = false;
+        try {
+            granted = lock::tryLock(fd, lock::kOpenModeByte, 1,
+                                    mode == OpenMode::Shared ? Mode::Shared : Mode::Exclusive);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        if (!granted) {
+            ::close(fd);
+            return OpenStatus::Busy;
+        }
+        if (storage::sameFile(fd, p)) break;
         ::close(fd);
-        fail(EG_OPEN, kSubOpen, p, "not a table file");
-    }
-    bool granted = false;
-    try {
-        granted = lock::tryLock(fd, lock::kOpenModeByte, 1,
-                                mode == OpenMode::Shared ? Mode::Shared : Mode::Exclusive);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (!granted) {
-        ::close(fd);
-        return OpenStatus::Busy;
+        if (attempt >= kReopenTries) return OpenStatus::Busy;
     }
     fd_ = fd;
     path_ = p;

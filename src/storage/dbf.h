@@ -84,6 +84,8 @@ class DbfTable {
     uint8_t codePage() const { return header_.codePage; }
     uint16_t headerLength() const { return header_.headerLen; }
     uint16_t recordLength() const { return header_.recordLen; }
+    // Changed by every pack: an index built for another stamp points at old record numbers.
+    uint32_t packStamp() const { return header_.packStamp; }
     // Date of the last update in the header, as a day number (re-read from the file).
     int32_t lastUpdate();
 

@@ -126,6 +126,7 @@ Header parseHeader(std::string_view bytes, uint64_t fileSize, const std::string&
     h.headerLen = getU16(bytes.data() + kOffHeaderLen);
     h.recordLen = getU16(bytes.data() + kOffRecordLen);
     h.codePage = static_cast<uint8_t>(bytes[kOffCodePage]);
+    h.packStamp = getU32(bytes.data() + kOffPackStamp);
 
     const size_t minLen = kFileHeaderSize + kDescriptorSize + 1;
     if (h.headerLen < minLen)

@@ -29,6 +29,7 @@ struct Header {
     uint16_t headerLen = 0;            // offset of record 1
     uint16_t recordLen = 0;            // including the deletion flag
     uint8_t codePage = 0;
+    uint32_t packStamp = 0;  // changed by every pack here; 0 for a table never packed here
     std::vector<Field> fields;
 };
 
@@ -51,6 +52,7 @@ constexpr size_t kOffYear = 1;
 constexpr size_t kOffCount = 4;
 constexpr size_t kOffHeaderLen = 8;
 constexpr size_t kOffRecordLen = 10;
+constexpr size_t kOffPackStamp = 24;  // in the bytes reserved for multi-user use
 constexpr size_t kOffCodePage = 29;
 
 uint16_t getU16(const char* p);

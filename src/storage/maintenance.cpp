@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "base/date.h"
@@ -17,6 +19,7 @@
 #include "storage/lock_posix.h"
 #include "storage/maintenance_io.h"
 #include "storage/ntx_key.h"
+#include "storage/regular_file.h"
 #include "storage/table_key.h"
 
 namespace wb::maint {
@@ -102,6 +105,15 @@ NtxKeys sortedKeys(const NtxKeys& keys) {
     return out;
 }
 
+// A stamp unlike the old one and never 0 (the stamp of a table never packed here).
+uint32_t newPackStamp(uint32_t old) {
+    std::random_device rd;
+    uint32_t s =
+        rd() ^ static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    while (s == 0 || s == old) s = s * 2654435761u + 1;
+    return s;
+}
+
 }  // namespace
 
 PackResult pack(dbf::DbfTable& table) {
@@ -127,7 +139,11 @@ PackResult pack(dbf::DbfTable& table) {
         return r;  // nothing to remove: the file stays as it is
     }
     out.write(std::string_view(&dbf::kEofMark, 1));
-    out.writeAt(0, detail::patchedHeader(header, r.kept));
+    // A new stamp: indexes built before the pack no longer match the table and are never
+    // used for it, even when a crash comes between the table's rename and their rebuild.
+    std::string packed = detail::patchedHeader(header, r.kept);
+    dbf::putU32(packed.data() + dbf::kOffPackStamp, newPackStamp(table.packStamp()));
+    out.writeAt(0, packed);
     out.finish();
 
     // Open the new file exclusively before it takes the table's name, so that no station
@@ -178,11 +194,10 @@ IndexBuild buildIndex(dbf::DbfTable& table, const std::string& indexPath, std::s
 
     const std::string final = fsname::forCreate(indexPath);
     const std::string temp = final + "~" + std::to_string(::getpid());
-    NtxIndex::build(temp, std::string(keyExpr), shape.len, shape.dec, unique, keys);
+    NtxIndex::build(temp, std::string(keyExpr), shape.len, shape.dec, unique, keys,
+                    table.packStamp());
     // The index keeps the permissions it had; a new one takes its table's.
-    struct stat st;
-    if (::stat(final.c_str(), &st) == 0 || ::stat(table.path().c_str(), &st) == 0)
-        (void)::chmod(temp.c_str(), st.st_mode & 07777);
+    (void)storage::copyMode(temp, final, table.path());
     if (::rename(temp.c_str(), final.c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
@@ -227,10 +242,12 @@ uint32_t copyRecords(dbf::DbfTable& source, const std::string& targetPath,
 void copyFile(const std::string& from, const std::string& to) {
     auto found = fsname::resolve(from);
     if (!found) dbf::fail(EG_OPEN, dbf::kSubOpen, from, "cannot copy: no such file", ENOENT);
-    int fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = storage::openRegular(*found, O_RDONLY);
     if (fd < 0)
         dbf::fail(EG_OPEN, dbf::kSubOpen, *found,
-                  std::string("cannot open: ") + std::strerror(errno), errno);
+                  errno == EINVAL ? std::string("cannot copy: not a regular file")
+                                  : std::string("cannot open: ") + std::strerror(errno),
+                  errno);
     try {
         NewFile out(fsname::forCreate(to));
         std::string buf(1 << 20, '\0');

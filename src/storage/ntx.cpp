@@ -12,6 +12,7 @@
 #include "base/error.h"
 #include "storage/dbf_header.h"
 #include "storage/lock_posix.h"
+#include "storage/regular_file.h"
 
 namespace wb {
 
@@ -19,7 +20,9 @@ using ntx::kPageSize;
 
 namespace {
 constexpr size_t kMaxDepth = 64;  // far above any real tree; deeper means a damaged file
-}
+// Opens that found the name moved to another file under them, before using what they have.
+constexpr int kReopenTries = 100;
+}  // namespace
 
 NtxIndex::NtxIndex() = default;
 
@@ -74,12 +77,34 @@ void NtxIndex::open(const std::string& path, Share share, bool readOnly) {
     path_ = path;
     share_ = share;
     readOnly_ = readOnly;
-    fd_ = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-    if (fd_ < 0) {
-        const int err = errno;
-        dbf::fail(EG_OPEN, 1001, path, "cannot open index " + path + ": " + std::strerror(err), err,
-                  "open");
+    // A rebuild may put a new file in place between our open and our lock: read the header
+    // only of the file the name names while we hold the lock.
+    for (int attempt = 0;; ++attempt) {
+        fd_ = storage::openRegular(path, readOnly ? O_RDONLY : O_RDWR);
+        if (fd_ < 0) {
+            const int err = errno;
+            dbf::fail(EG_OPEN, 1001, path,
+                      err == EINVAL ? "cannot open index " + path + ": not an index file"
+                                    : "cannot open index " + path + ": " + std::strerror(err),
+                      err, "open");
+        }
+        if (readHeaderLocked(attempt < kReopenTries)) break;
+        ::close(fd_);
+        fd_ = -1;
     }
+    // The classic lock-byte option; anything else uses the usual byte.
+    lockByte_ = (hdr_.signature & ntx::kSigLockFlag) ? ntx::kAltLockByte : lock::kNtxByte;
+    geo_.keyLen = hdr_.keyLen;
+    geo_.itemSize = hdr_.itemSize;
+    geo_.maxItems = hdr_.maxItems;
+    geo_.half = hdr_.half;
+    cache_.clear();
+    freeChecked_ = 0;
+    setEof();
+    bof_ = false;
+}
+
+bool NtxIndex::readHeaderLocked(bool checkName) {
     try {
         // The fixed part of the header never changes; the lock keeps a writer from being
         // half-way through the changing part while we read it.
@@ -95,11 +120,11 @@ void NtxIndex::open(const std::string& path, Share share, bool readOnly) {
                 }
             }
         } unlockLater{this};
+        if (checkName && !storage::sameFile(fd_, path_)) return false;
         uint64_t size = fileSize();
         if (size < kPageSize) corrupt("file of " + std::to_string(size) + " bytes has no header");
-        unsigned char raw[kPageSize];
-        readAt(0, raw, kPageSize);
-        hdr_ = ntx::decodeHeader(raw);
+        readAt(0, page0_, kPageSize);
+        hdr_ = ntx::decodeHeader(page0_);
         std::string bad = ntx::validateHeader(hdr_, size);
         if (!bad.empty()) corrupt(bad);
     } catch (...) {
@@ -107,16 +132,7 @@ void NtxIndex::open(const std::string& path, Share share, bool readOnly) {
         fd_ = -1;
         throw;
     }
-    // The classic lock-byte option; anything else uses the usual byte.
-    lockByte_ = (hdr_.signature & ntx::kSigLockFlag) ? ntx::kAltLockByte : lock::kNtxByte;
-    geo_.keyLen = hdr_.keyLen;
-    geo_.itemSize = hdr_.itemSize;
-    geo_.maxItems = hdr_.maxItems;
-    geo_.half = hdr_.half;
-    cache_.clear();
-    freeChecked_ = 0;
-    setEof();
-    bof_ = false;
+    return true;
 }
 
 void NtxIndex::close() {
@@ -194,30 +210,36 @@ void NtxIndex::release() {
     if (lockMode_ == Lock::Write && changed_) {
         changed_ = false;
         ++hdr_.version;  // wraps at 65536 as other writers do
-        unsigned char head[12];
-        ntx::encodeHeaderHead(hdr_, head);
-        writeAt(0, head, sizeof head);
+        ++hdr_.changes;  // does not: what a station saw before is never taken for now
+        hdr_.own = true;
+        ntx::encodeHeaderHead(hdr_, page0_);
+        ntx::encodeOwnMark(hdr_, page0_);
+        writeAt(0, page0_, kPageSize);
     }
 }
 
 void NtxIndex::refreshHeader() {
-    unsigned char head[12];
-    readAt(0, head, sizeof head);
-    uint16_t sig = ntx::rd16(head);
-    uint16_t version = ntx::rd16(head + 2);
-    uint32_t root = ntx::rd32(head + 4);
-    uint32_t freeHead = ntx::rd32(head + 8);
-    if (sig != hdr_.signature) corrupt("the signature changed to " + std::to_string(sig));
-    if (root == 0 || root % kPageSize != 0)
-        corrupt("root page " + std::to_string(root) + " is off a page boundary");
-    if (freeHead % kPageSize != 0)
-        corrupt("free-list head " + std::to_string(freeHead) + " is off a page boundary");
-    if (version != hdr_.version || root != hdr_.root || freeHead != hdr_.freeHead) {
-        hdr_.version = version;
-        hdr_.root = root;
-        hdr_.freeHead = freeHead;
+    // The whole page costs the same one read as its first bytes, and holds our change count.
+    unsigned char raw[kPageSize];
+    readAt(0, raw, kPageSize);
+    const ntx::Header now = ntx::decodeHeader(raw);
+    if (now.signature != hdr_.signature)
+        corrupt("the signature changed to " + std::to_string(now.signature));
+    if (now.root == 0 || now.root % kPageSize != 0)
+        corrupt("root page " + std::to_string(now.root) + " is off a page boundary");
+    if (now.freeHead % kPageSize != 0)
+        corrupt("free-list head " + std::to_string(now.freeHead) + " is off a page boundary");
+    if (now.version != hdr_.version || now.root != hdr_.root || now.freeHead != hdr_.freeHead ||
+        now.own != hdr_.own || now.changes != hdr_.changes) {
+        hdr_.version = now.version;
+        hdr_.root = now.root;
+        hdr_.freeHead = now.freeHead;
+        hdr_.own = now.own;
+        hdr_.changes = now.changes;
+        if (now.own) hdr_.tableStamp = now.tableStamp;
         dropCache();
     }
+    std::memcpy(page0_, raw, kPageSize);
 }
 
 void NtxIndex::dropCache() {

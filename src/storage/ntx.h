@@ -84,8 +84,9 @@ class NtxIndex {
     // packed full, written leaves first with the root last; signature 6, counter 1, no free
     // pages. keyLen 1..250 and keyDec <= keyLen, else Error (EG_ARG); I/O failures throw
     // EG_CREATE / EG_WRITE. The caller holds the table exclusively while it builds.
+    // tableStamp is the pack stamp of the table the keys come from (ntx::builtFor).
     static void build(const std::string& path, const std::string& keyExpr, int keyLen, int keyDec,
-                      bool unique, const NtxKeys& entries);
+                      bool unique, const NtxKeys& entries, uint32_t tableStamp = 0);
 
     NtxIndex();
     ~NtxIndex();
@@ -175,6 +176,7 @@ class NtxIndex {
     void readAt(uint64_t off, void* buf, size_t len) const;
     void writeAt(uint64_t off, const void* buf, size_t len);
     uint64_t fileSize() const;
+    bool readHeaderLocked(bool checkName);
     void acquire(Lock::Mode mode);
     void release();
     void refreshHeader();
@@ -216,6 +218,7 @@ class NtxIndex {
     bool readOnly_ = false;
     uint64_t lockByte_ = 0;
     ntx::Header hdr_;
+    unsigned char page0_[ntx::kPageSize] = {};  // page 0 as last read or written
     ntx::Geometry geo_;
     ntx::PageCache cache_{kCacheLimit};
 

@@ -152,7 +152,7 @@ class Builder {
 }  // namespace
 
 void NtxIndex::build(const std::string& path, const std::string& keyExpr, int keyLen, int keyDec,
-                     bool unique, const NtxKeys& entries) {
+                     bool unique, const NtxKeys& entries, uint32_t tableStamp) {
     if (keyLen <= 0 || keyLen > ntx::kMaxKeyLen || keyDec < 0 || keyDec > keyLen ||
         entries.keyLen() != keyLen)
         raise(EG_ARG, "DBFNTX", 1002,
@@ -184,6 +184,8 @@ void NtxIndex::build(const std::string& path, const std::string& keyExpr, int ke
     h.half = static_cast<uint16_t>(h.maxItems / 2);
     h.keyExpr = keyExpr;
     h.unique = unique;
+    h.own = true;
+    h.tableStamp = tableStamp;
     ntx::Geometry g{keyLen, keyLen + 8, h.maxItems, h.half};
 
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -43,7 +43,18 @@ Header decodeHeader(const unsigned char* page) {
     if (h.signature & kSigForFlag) h.forExpr = cString(page + kForOff, kForLen);
     h.unique = page[kUniqueOff] != 0;
     h.descending = page[kDescendOff] != 0;
+    h.own = std::memcmp(page + kOwnOff, kOwnMagic, sizeof kOwnMagic) == 0;
+    if (h.own) {
+        h.tableStamp = rd32(page + kStampOff);
+        h.changes = rd32(page + kChangesOff);
+    }
     return h;
+}
+
+void encodeOwnMark(const Header& h, unsigned char* page) {
+    std::memcpy(page + kOwnOff, kOwnMagic, sizeof kOwnMagic);
+    wr32(page + kStampOff, h.tableStamp);
+    wr32(page + kChangesOff, h.changes);
 }
 
 void encodeHeaderHead(const Header& h, unsigned char* out) {
@@ -65,6 +76,7 @@ void encodeHeader(const Header& h, unsigned char* page) {
     page[kUniqueOff] = h.unique ? 1 : 0;
     page[kDescendOff] = h.descending ? 1 : 0;
     if (h.signature & kSigForFlag) putCString(page + kForOff, h.forExpr, kForLen);
+    encodeOwnMark(h, page);
 }
 
 std::string validateHeader(const Header& h, uint64_t fileSize) {

@@ -21,6 +21,11 @@ constexpr int kExprOff = 22, kExprLen = 256;
 constexpr int kUniqueOff = 278, kDescendOff = 280;
 constexpr int kForOff = 282, kForLen = 256;
 constexpr int kTagOff = 538, kTagLen = 12;
+// Our own mark at the unused end of page 0: "WBIX", then the pack stamp of the table the
+// index was built for, then a change count that, unlike the 16-bit counter at offset 2,
+// does not come back to a value a station saw 65,536 changes ago. Other programs ignore it.
+constexpr int kOwnOff = 1012, kStampOff = 1016, kChangesOff = 1020;
+constexpr char kOwnMagic[4] = {'W', 'B', 'I', 'X'};
 
 // Items per page for a key length: floor(1022 / (keyLen + 10)) - 1, made even.
 int maxItems(int keyLen);
@@ -39,12 +44,25 @@ struct Header {
     std::string forExpr;  // only when the signature has kSigForFlag
     bool unique = false;
     bool descending = false;
+    bool own = false;         // the mark at kOwnOff is there
+    uint32_t tableStamp = 0;  // only when own
+    uint32_t changes = 0;     // only when own
 };
+
+// True when an index with this header was built for a table whose pack stamp is
+// `tableStamp` (0 for a table never packed here): an index made before the table was
+// packed points at record numbers that moved. An index without our mark counts as built
+// for a table never packed here.
+inline bool builtFor(const Header& h, uint32_t tableStamp) {
+    return (h.own ? h.tableStamp : 0) == tableStamp;
+}
 
 // Reads page 0. Does not validate.
 Header decodeHeader(const unsigned char* page);
 // Writes the whole page 0 (1024 bytes, unused bytes zero).
 void encodeHeader(const Header& h, unsigned char* page);
+// Puts our mark (kOwnOff .. kChangesOff + 4) into a page-0 image, leaving the rest alone.
+void encodeOwnMark(const Header& h, unsigned char* page);
 // The first 12 bytes that change while the index is in use: signature, counter, root and
 // free-list head.
 void encodeHeaderHead(const Header& h, unsigned char* out12);

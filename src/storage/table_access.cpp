@@ -106,6 +106,18 @@ bool TableAccess::makeIndex(WorkArea& area, const std::string& ntxPath, const st
             clock_.pause(kRetryPause);
         }
     }
+    // Whatever happens to the build, the file lock goes: held on, it would stop every other
+    // station from saving until this program ends.
+    struct FileUnlock {
+        WorkArea& area;
+        ~FileUnlock() {
+            if (!area.shared()) return;
+            try {
+                area.table().unlockAll();
+            } catch (...) {
+            }
+        }
+    } unlockAfter{area};
     std::string useKey = key;
     if (rebuild) {
         // An existing index keeps the key it was made with.
@@ -126,8 +138,32 @@ bool TableAccess::makeIndex(WorkArea& area, const std::string& ntxPath, const st
         // The stored key does not fit this table; the key named does.
         WorkArea::buildIndex(area.table(), ntxPath, key, rebuild);
     }
-    if (area.shared()) area.unlock();
     return true;
+}
+
+bool TableAccess::addIndexOrRebuild(WorkArea& area, const std::string& ntxPath,
+                                    const std::string& key) {
+    try {
+        area.addIndex(ntxPath);
+        return true;
+    } catch (const Error& e) {
+        if (e.info().subCode != WorkArea::kSubStaleIndex) throw;
+    }
+    // Made before the table was packed (a rebuild cut short): its record numbers are the old
+    // ones, so it is made again before anyone uses it.
+    if (!makeIndex(area, ntxPath, key, true)) return false;
+    area.addIndex(ntxPath);
+    return true;
+}
+
+void TableAccess::closeAfterFailure(int area) {
+    try {
+        ws_.close(area);
+    } catch (...) {
+        // Closing flushes nothing here (no change is pending while a table is opened); a
+        // failure to close must not hide the error being reported.
+    }
+    ws_.unlockAll();
 }
 
 bool TableAccess::opentrk(const std::string& path, const std::string& file,
@@ -149,19 +185,30 @@ bool TableAccess::opentrk(const std::string& path, const std::string& file,
     WorkArea& a = currentArea();
     const std::string names[3] = {file, file + "2", file + "3"};
     const char* const keys[3] = {"STAT+TRUCK", "DTOS(DAYIN)+TMIN+TICKET", "COMPANY+ACCOUNT"};
-    for (int i = 0; i < 3; ++i) {
-        const std::string ntx = fileIn(path, names[i], ".NTX");
-        if (!exists(ntx) && !makeIndex(a, ntx, keys[i], false)) {
-            ws_.close(a.number());
-            prompt_.stop(kCannotOpen + shown, kOpenTrkTitle);
-            ws_.unlockAll();
-            return false;
+    try {
+        for (int i = 0; i < 3; ++i) {
+            const std::string ntx = fileIn(path, names[i], ".NTX");
+            if (!exists(ntx) && !makeIndex(a, ntx, keys[i], false)) {
+                closeAfterFailure(a.number());
+                prompt_.stop(kCannotOpen + shown, kOpenTrkTitle);
+                return false;
+            }
         }
+        a.clearIndexes();
+        for (int i = 0; i < 3; ++i) {
+            if (!addIndexOrRebuild(a, fileIn(path, names[i], ".NTX"), keys[i])) {
+                closeAfterFailure(a.number());
+                prompt_.stop(kCannotOpen + shown, kOpenTrkTitle);
+                return false;
+            }
+        }
+        a.setOrder(2);
+        a.top();
+    } catch (...) {
+        // A table left open here would hold its locks and keep the caller's area busy.
+        closeAfterFailure(a.number());
+        throw;
     }
-    a.clearIndexes();
-    for (const std::string& n : names) a.addIndex(fileIn(path, n, ".NTX"));
-    a.setOrder(2);
-    a.top();
     ws_.unlockAll();
     ws_.select(a.number());
     return true;
@@ -186,15 +233,23 @@ bool TableAccess::open(const std::string& path, const std::string& file, const s
     WorkArea& a = currentArea();
     const std::string ntx = fileIn(path, index, ".NTX");
     const bool present = exists(ntx);
-    if ((!present || exclusive) && !makeIndex(a, ntx, key, present)) {
-        ws_.close(a.number());
-        prompt_.stop(kCannotOpen + display, kOpenTitle);
-        ws_.unlockAll();
-        return false;
+    try {
+        if ((!present || exclusive) && !makeIndex(a, ntx, key, present)) {
+            closeAfterFailure(a.number());
+            prompt_.stop(kCannotOpen + display, kOpenTitle);
+            return false;
+        }
+        a.clearIndexes();
+        if (!addIndexOrRebuild(a, ntx, key)) {
+            closeAfterFailure(a.number());
+            prompt_.stop(kCannotOpen + display, kOpenTitle);
+            return false;
+        }
+        a.top();
+    } catch (...) {
+        closeAfterFailure(a.number());
+        throw;
     }
-    a.clearIndexes();
-    a.addIndex(ntx);
-    a.top();
     ws_.unlockAll();
     ws_.select(a.number());
     return true;

@@ -21,7 +21,8 @@
 //     seconds; a missing index is created; the second index controls. Ends with every lock
 //     released and the table's area selected.
 //   open(path, file, key, exclusive, display, index, alias): any other table with its one
-//     index. A missing index is created with `key`; an exclusive open rebuilds the index.
+//     index. A missing index is created with `key`, and so is one made before the table was
+//     last packed (opentrk too); an exclusive open rebuilds the index.
 //     An existing index keeps the key stored in it whatever `key` says (an exclusive rebuild
 //     too), unless the stored one cannot be read or does not fit the table.
 //   consec(code, mode): the running number of `code` in CONSEC (in CDRV1): "R" looks at it,
@@ -80,6 +81,8 @@ class TableAccess {
     WorkArea& currentArea();
     bool makeIndex(WorkArea& area, const std::string& ntxPath, const std::string& key,
                    bool rebuild);
+    bool addIndexOrRebuild(WorkArea& area, const std::string& ntxPath, const std::string& key);
+    void closeAfterFailure(int area);
 
     Workspace& ws_;
     Prompt& prompt_;

@@ -11,6 +11,7 @@
 #include "storage/dbf_header.h"
 #include "storage/fsname.h"
 #include "storage/ntx_key.h"
+#include "storage/regular_file.h"
 
 namespace wb {
 
@@ -63,6 +64,10 @@ void WorkArea::addIndex(const std::string& path) {
     ix.ntx = std::make_unique<NtxIndex>();
     ix.ntx->open(*found, shared() ? NtxIndex::Share::Shared : NtxIndex::Share::Exclusive,
                  table_.readOnly());
+    if (!ntx::builtFor(ix.ntx->header(), table_.packStamp()))
+        fail(EG_CORRUPTION, kSubStaleIndex, *found,
+             "index " + *found + " was made before the table was last packed: rebuild it",
+             "addIndex");
     ix.key = std::make_unique<TableKey>(table_, ix.ntx->keyExpr());
     ix.key->setShape({ix.ntx->keyLen(), ix.ntx->keyDec()});
     ix.key->key();  // a key that names fields this table lacks fails here, not on a write
@@ -117,29 +122,32 @@ std::string WorkArea::buildIndex(dbf::DbfTable& table, const std::string& path,
              "cannot create index: " + std::string(std::strerror(errno)), "buildIndex", errno);
     ::close(fd);
     try {
-        NtxIndex::build(tmp, keyExpr, shape.len, shape.dec, false, keys);
+        NtxIndex::build(tmp, keyExpr, shape.len, shape.dec, false, keys, table.packStamp());
     } catch (...) {
         ::unlink(tmp.c_str());
         throw;
     }
+    // mkstemp makes the file private to us; other stations may run as other users.
+    (void)storage::copyMode(tmp, target, table.path());
     // The finished file takes the final name in one step, so no station ever opens half an
     // index. Without `replace`, an index another station finished first wins.
-    if (replace) {
-        if (::rename(tmp.c_str(), target.c_str()) != 0) {
-            int err = errno;
-            ::unlink(tmp.c_str());
-            fail(EG_CREATE, kSubBuild, target,
-                 "cannot create index: " + std::string(std::strerror(err)), "buildIndex", err);
-        }
-    } else {
-        if (::link(tmp.c_str(), target.c_str()) != 0 && errno != EEXIST) {
-            int err = errno;
-            ::unlink(tmp.c_str());
-            fail(EG_CREATE, kSubBuild, target,
-                 "cannot create index: " + std::string(std::strerror(err)), "buildIndex", err);
-        }
+    auto failed = [&](int err) {
         ::unlink(tmp.c_str());
+        fail(EG_CREATE, kSubBuild, target,
+             "cannot create index: " + std::string(std::strerror(err)), "buildIndex", err);
+    };
+    if (replace) {
+        if (::rename(tmp.c_str(), target.c_str()) != 0) failed(errno);
+        return target;
     }
+    if (::link(tmp.c_str(), target.c_str()) != 0 && errno != EEXIST) {
+        const int err = errno;
+        if (err != EPERM && err != ENOTSUP && err != EOPNOTSUPP && err != ENOSYS) failed(err);
+        // A share without hard links: the caller holds the table's file lock, so no other
+        // station builds this index meanwhile and looking before the rename is enough.
+        if (!fsname::resolve(target) && ::rename(tmp.c_str(), target.c_str()) != 0) failed(errno);
+    }
+    ::unlink(tmp.c_str());
     return target;
 }
 
@@ -395,12 +403,17 @@ void WorkArea::requireWritable(const char* what) const {
              what);
 }
 
+void WorkArea::noteKeys() {
+    // Keys noted by an earlier change, or left by a failed flush or append, stay: they say
+    // what each index holds for this record now.
+    if (!oldKeys_.empty()) return;
+    oldKeys_.resize(indexes_.size());
+    for (size_t i = 0; i < indexes_.size(); ++i) oldKeys_[i] = indexes_[i].key->key();
+}
+
 bool WorkArea::replace(int field, const Value& v) {
     requireWritable("replace");
-    if (!table_.dirty()) {
-        oldKeys_.resize(indexes_.size());
-        for (size_t i = 0; i < indexes_.size(); ++i) oldKeys_[i] = indexes_[i].key->key();
-    }
+    noteKeys();
     return table_.put(field, v);
 }
 
@@ -414,10 +427,7 @@ bool WorkArea::replace(std::string_view name, const Value& v) {
 
 void WorkArea::setDeleted(bool on) {
     requireWritable("delete");
-    if (!table_.dirty()) {
-        oldKeys_.resize(indexes_.size());
-        for (size_t i = 0; i < indexes_.size(); ++i) oldKeys_[i] = indexes_[i].key->key();
-    }
+    noteKeys();
     table_.setDeleted(on);
 }
 
@@ -441,28 +451,43 @@ bool WorkArea::append() {
     bof_ = false;
     found_ = false;
     synced_ = false;
-    for (Index& ix : indexes_) {
+    // Until every index has the new record, what each one holds is noted, so that a failed
+    // insert is finished by the next flush rather than lost or done twice.
+    oldKeys_.assign(indexes_.size(), std::nullopt);
+    for (size_t i = 0; i < indexes_.size(); ++i) {
+        Index& ix = indexes_[i];
         std::string key = ix.key->key();
-        NtxIndex::Lock w(*ix.ntx, NtxIndex::Lock::Write);
-        ix.ntx->insert(key, r);
+        {
+            NtxIndex::Lock w(*ix.ntx, NtxIndex::Lock::Write);
+            ix.ntx->insert(key, r);
+        }
+        oldKeys_[i] = std::move(key);
     }
+    oldKeys_.clear();
     afterMove();
     return true;
 }
 
 void WorkArea::flush() {
-    if (!table_.isOpen() || !table_.dirty() || table_.recno() == 0) return;
+    if (!table_.isOpen() || table_.recno() == 0 || (!table_.dirty() && oldKeys_.empty())) return;
     const uint32_t r = table_.recno();
     for (size_t i = 0; i < indexes_.size(); ++i) {
         Index& ix = indexes_[i];
         std::string now = ix.key->key();
-        if (i < oldKeys_.size() && now == oldKeys_[i]) continue;
-        NtxIndex::Lock w(*ix.ntx, NtxIndex::Lock::Write);
-        if (i < oldKeys_.size()) ix.ntx->remove(oldKeys_[i], r);
-        ix.ntx->insert(now, r);
+        const bool known = i < oldKeys_.size();
+        if (known && oldKeys_[i] == now) continue;
+        {
+            NtxIndex::Lock w(*ix.ntx, NtxIndex::Lock::Write);
+            if (known && oldKeys_[i]) ix.ntx->remove(*oldKeys_[i], r);
+            ix.ntx->insert(now, r);
+        }
         if (order_ == static_cast<int>(i) + 1) synced_ = false;
+        // This index is done: when a later index or the record write fails, a retried
+        // flush must not insert the key a second time.
+        if (oldKeys_.size() < indexes_.size()) oldKeys_.resize(indexes_.size(), std::nullopt);
+        oldKeys_[i] = std::move(now);
     }
-    table_.write();
+    if (table_.dirty()) table_.write();
     oldKeys_.clear();
 }
 

@@ -77,8 +77,10 @@ class WorkArea {
     // Opens an existing index file (found whatever its case) with the key stored in it,
     // shared or exclusive like the table. The first index opened becomes the controlling
     // one. Throws Error when the file cannot be opened, is damaged, or its key does not
-    // evaluate against this table.
+    // evaluate against this table; EG_CORRUPTION with subCode kSubStaleIndex when it was
+    // built before the table was last packed (its record numbers are the old ones).
     void addIndex(const std::string& path);
+    static constexpr int kSubStaleIndex = 1025;
     // Closes every index (natural order).
     void clearIndexes();
     int indexCount() const { return static_cast<int>(indexes_.size()); }
@@ -172,6 +174,7 @@ class WorkArea {
     std::string seekText(const Value& v, const NtxIndex& ix) const;
     void requireWritable(const char* what) const;
     void afterMove();
+    void noteKeys();
 
     int number_;
     std::string alias_;
@@ -184,8 +187,10 @@ class WorkArea {
     bool bof_ = false;
     bool found_ = false;
     uint32_t eofRecno_ = 1;
-    bool synced_ = false;               // the controlling cursor stands on the current record
-    std::vector<std::string> oldKeys_;  // keys of the record before its pending change
+    bool synced_ = false;  // the controlling cursor stands on the current record
+    // What each index holds for the current record while a change is pending (nullopt: no
+    // key yet, an append not finished); empty when nothing is pending.
+    std::vector<std::optional<std::string>> oldKeys_;
 
     std::vector<Relation> relations_;
     std::function<void(WorkArea&)> moved_;
