@@ -1,10 +1,12 @@
 // Opening, locking and appending through the table-access routines, with another station
 // holding the table or the record, missing and foreign index files.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 
 #include "storage/access_fixture.h"
+#include "storage/maintenance.h"
 
 namespace wb::wstest {
 namespace {
@@ -190,6 +192,55 @@ TEST_F(OpenTest, ASharedOpenBuildsAMissingIndexOnlyWhenNoStationWrites) {
     clock_.after(20, [&] { other.unlockRecord(2); });
     ASSERT_TRUE(access_->open(dir_ + "/", "FARMER", "CODE", false, "ตารางรหัสผู้ขาย", "FARMER"));
     ExpectIndexMatchesTable("FARMER", "FARMER");
+}
+
+TEST_F(OpenTest, AFailedIndexBuildLeavesNoLockAndNoAreaBehind) {
+    // The key names no field of the table: the build fails after the file lock was taken.
+    ws_->select(7);
+    ErrorInfo e = ErrorOf([&] {
+        access_->open(dir_ + "/", "FARMER", "NOSUCHFIELD", false, "ตารางรหัสผู้ขาย", "FARMERX");
+    });
+    EXPECT_NE(e.genCode, 0);
+    EXPECT_EQ(ws_->area("FARMER"), nullptr);
+    // Every other station can still append and lock records.
+    dbf::DbfTable other = Station("FARMER");
+    EXPECT_NE(other.append(), 0u);
+    EXPECT_TRUE(other.lockRecord(1));
+    EXPECT_NE(::access(Path("FARMERX.NTX").c_str(), F_OK), 0);
+}
+
+TEST_F(OpenTest, AnIndexMadeByAStationTakesItsTablesPermissions) {
+    // Stations of a site may run as different users of one group.
+    ASSERT_EQ(::chmod(Path("FARMER.DBF").c_str(), 0664), 0);
+    const mode_t old = ::umask(077);
+    const bool opened =
+        access_->open(dir_ + "/", "FARMER", "CODE", false, "ตารางรหัสผู้ขาย", "FARMER");
+    ::umask(old);
+    ASSERT_TRUE(opened);
+    struct stat st;
+    ASSERT_EQ(::stat(Path("FARMER.NTX").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
+}
+
+TEST_F(OpenTest, IndexesMissedByAPackAreMadeAgainWhenTheTableIsOpened) {
+    ASSERT_TRUE(access_->opentrk(dir_, "WDATA1"));
+    ws_->closeAll();
+    // The table is packed and the crash comes before its indexes are rebuilt.
+    {
+        dbf::DbfTable t = Station("WDATA1", dbf::OpenMode::Exclusive);
+        t.read(1);
+        t.setDeleted(true);
+        t.write();
+        ASSERT_EQ(maint::pack(t).removed, 1u);
+    }
+    ASSERT_TRUE(access_->opentrk(dir_, "WDATA1"));
+    EXPECT_TRUE(prompt_.messages().empty());
+    WorkArea& w = *ws_->current();
+    w.setOrder(1);
+    ASSERT_TRUE(w.seek(Text("2TRK-B")));
+    EXPECT_EQ(w.recno(), 1u);
+    ws_->closeAll();
+    for (const std::string& ix : kTrkIndexes) ExpectIndexMatchesTable("WDATA1", ix);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "base/error.h"
@@ -106,6 +107,27 @@ TEST_F(NtxShare, ReaderSeesAnotherStationsChangesAndKeepsItsPlace) {
     EXPECT_EQ(ntxtest::walk(a).size(), 100u);
     ASSERT_TRUE(a.seek(key(300)));
     EXPECT_EQ(a.check().entries, b.check().entries);
+}
+
+TEST_F(NtxShare, AnIdleReaderIsNotFooledByTheCounterComingRound) {
+    // a caches the pages on its way to a key; b then makes exactly 65,536 changes, so the
+    // 16-bit counter is where a saw it, and the root and free list are the same too.
+    ASSERT_TRUE(a.seek(key(100)));
+    ASSERT_TRUE(b.insert(key(101), 102));
+    for (int i = 1; i < 65535; i += 2) {
+        ASSERT_TRUE(b.insert("ZZZZZZ", 900));
+        ASSERT_TRUE(b.remove("ZZZZZZ", 900));
+    }
+    ASSERT_TRUE(b.insert(key(103), 104));
+    EXPECT_TRUE(a.seek(key(101)));
+    EXPECT_EQ(a.recno(), 102u);
+    // a's own change must not write back pages that lack b's keys.
+    ASSERT_TRUE(a.insert(key(105), 106));
+    std::vector<std::string> keys;
+    for (const wb::NtxEntry& e : b.check().entries) keys.push_back(e.key);
+    for (int k : {101, 103, 105})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key(k)), keys.end()) << k;
+    EXPECT_EQ(keys.size(), 203u);
 }
 
 TEST_F(NtxShare, ReadOnlyOpenRefusesChanges) {

@@ -1,6 +1,10 @@
 // Writing through a work area: the record lock a shared write needs, index maintenance on
 // replace and append, what another station sees, and the lock trap of two opens in one
 // process.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include "expr/expr.h"
 #include "storage/workspace_fixture.h"
 
@@ -122,6 +126,63 @@ TEST_F(WriteTest, AppendIndexesTheBlankRecordThenItsFields) {
     w.bottom();
     EXPECT_EQ(w.recno(), 4u);
     EXPECT_FALSE(w.table().recordLocked(4));
+}
+
+TEST_F(WriteTest, AFlushThatFailedHalfWayIsFinishedNotRepeatedWhenRetried) {
+    // The record write fails (a file-size limit stands in for a failing disk) after the
+    // index updates went through; the station retries once the disk is back.
+    std::vector<Row> more;
+    for (int i = 0; i < 60; ++i)
+        more.push_back(Ticket("1", "1000" + std::to_string(10 + i), "TRK-X" + std::to_string(i),
+                              "F09", Day(2024, 2, 1), "10:00:00"));
+    Fill("WDATA1", more);
+    Index("WDATA1", "WDATA1", "STAT+TRUCK");
+    Index("WDATA1", "WDATA12", "DTOS(DAYIN)+TMIN+TICKET");
+    Index("WDATA1", "WDATA13", "COMPANY+ACCOUNT");
+    const uint32_t last = 63;
+    uint64_t limit;
+    {
+        dbf::DbfTable t;
+        ASSERT_EQ(t.open(Path("WDATA1.DBF"), dbf::OpenMode::Shared), dbf::OpenStatus::Ok);
+        limit = t.headerLength() + uint64_t{last - 1} * t.recordLength();
+        ASSERT_LT(std::filesystem::file_size(Path("WDATA13.NTX")) + 4096, limit);
+    }
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        Workspace ws(reg_);
+        ws.use(Path("WDATA1.DBF"), dbf::OpenMode::Shared, "WDATA");
+        WorkArea& w = *ws.current();
+        for (const std::string& ix : kIndexes) w.addIndex(Path(ix + ".NTX"));
+        w.goTo(last);
+        if (!w.lock()) ::_exit(2);
+        w.replace("STAT", Text("9"));
+        w.replace("TRUCK", Text("RETRY"));
+        w.replace("COMPANY", Text("F77"));
+        struct rlimit old, lim;
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        lim = old;
+        lim.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        bool failed = false;
+        try {
+            w.commit();
+        } catch (const Error&) {
+            failed = true;
+        }
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        if (!failed) ::_exit(3);
+        w.commit();
+        w.unlock();
+        ws.closeAll();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Elsewhere(last, "TRUCK"), "RETRY");
+    ExpectIndexesMatch();
 }
 
 TEST_F(WriteTest, DeletedRecordsStayVisible) {
