@@ -203,6 +203,7 @@ class NtxIndex {
     // ntx_write.cpp
     void requireWrite();
     uint32_t allocPage();
+    void writeHeaderHead();
     void releasePage(uint32_t off);
     bool validFreeList(uint32_t head);
     void putNode(uint32_t off, const ntx::Node& node);
