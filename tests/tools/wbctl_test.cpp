@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/cp874.h"
+#include "base/error.h"
 #include "storage/catalogue.h"
 #include "storage/dbf.h"
 #include "storage/fsname.h"
@@ -238,6 +239,79 @@ TEST_F(WbctlTest, APausedIndexDumpDoesNotHoldUpWriters) {
     for (int i = 0; i < 2000; ++i)
         want += std::to_string(i + 1) + "\t \tNAME " + std::to_string(100000 + i) + "\n";
     EXPECT_TRUE(text == want) << text.size() << " bytes dumped, " << want.size() << " expected";
+}
+
+// A table whose header counts records its file no longer holds (a copy cut short) opens
+// nowhere; check says how to repair it, and repair keeps every whole record, only with the
+// table closed everywhere.
+TEST_F(WbctlTest, RepairKeepsTheWholeRecordsOfATableCutShort) {
+    struct Cut {
+        const char* name;
+        int records;  // whole records left
+        int extra;    // bytes of the next record left after them
+        bool mark;    // a 0x1A right after them: a repair that stopped before storing the count
+    };
+    for (const Cut& cut : {Cut{"inside a record", 6, 9, false}, Cut{"between records", 6, 0, false},
+                           Cut{"mark put back, count not yet", 6, 0, true}}) {
+        SCOPED_TRACE(cut.name);
+        const std::string table = dir_ + "/CUT.DBF";
+        size_t recordStart = 0, recordLen = 0;
+        {
+            dbf::DbfTable::create(table, {{"NAME", 'C', 20, 0}});
+            dbf::DbfTable t;
+            ASSERT_EQ(t.open(table, dbf::OpenMode::Exclusive), dbf::OpenStatus::Ok);
+            for (int i = 1; i <= 10; ++i) {
+                t.append();
+                t.put(0, Value::text("REC " + std::to_string(i)));
+                t.write();
+            }
+            t.commit();
+            recordStart = t.headerLength();
+            recordLen = t.recordLength();
+        }
+        // A station that had the table open before it was cut holds up the repair.
+        dbf::DbfTable open;
+        ASSERT_EQ(open.open(table, dbf::OpenMode::Shared), dbf::OpenStatus::Ok);
+        const size_t size = recordStart + recordLen * static_cast<size_t>(cut.records);
+        ASSERT_EQ(::truncate(table.c_str(), static_cast<off_t>(size + cut.extra)), 0);
+        if (cut.mark) {
+            std::ofstream(table, std::ios::binary | std::ios::app) << '\x1A';
+        }
+        dbf::DbfTable t;
+        EXPECT_THROW(t.open(table, dbf::OpenMode::Shared), Error);
+
+        Result check = Wbctl("check '" + table + "'");
+        EXPECT_EQ(check.code, 1) << check.out;
+        EXPECT_TRUE(Has(check.out, "the file holds 6 whole records: \"wbctl repair " + table))
+            << check.out;
+        Result busy = Wbctl("repair '" + table + "'");
+        EXPECT_EQ(busy.code, 1) << busy.out;
+        EXPECT_TRUE(Has(busy.out, "open at another station")) << busy.out;
+        open.close();
+
+        Result repair = Wbctl("repair '" + table + "'");
+        EXPECT_EQ(repair.code, 0) << repair.out;
+        EXPECT_TRUE(Has(repair.out, "counted 10 records, the file holds 6 whole ones"))
+            << repair.out;
+        EXPECT_EQ(std::filesystem::file_size(table), size + 1);
+        ASSERT_EQ(t.open(table, dbf::OpenMode::Shared), dbf::OpenStatus::Ok);
+        ASSERT_EQ(t.recordCount(), 6u);
+        for (uint32_t r = 1; r <= 6; ++r) {
+            t.read(r);
+            std::string name = "REC " + std::to_string(r);
+            name.resize(20, ' ');
+            EXPECT_EQ(t.get(0).str(), name);
+        }
+        t.close();
+        std::ifstream in(table, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(size));
+        EXPECT_EQ(in.get(), 0x1A);
+        EXPECT_EQ(Wbctl("check '" + table + "'").code, 0);
+        Result again = Wbctl("repair '" + table + "'");
+        EXPECT_EQ(again.code, 0) << again.out;
+        EXPECT_TRUE(Has(again.out, "nothing to repair")) << again.out;
+        std::filesystem::remove(table);
+    }
 }
 
 TEST_F(WbctlTest, ACorruptedIndexFailsTheCheckByNameAndReindexRepairsIt) {

@@ -27,6 +27,7 @@
 #include "storage/dbf.h"
 #include "storage/fsname.h"
 #include "storage/maintenance_check.h"
+#include "storage/maintenance_repair.h"
 
 namespace wbctl {
 
@@ -63,7 +64,17 @@ bool openTable(Tally& tally, DbfTable& t, const std::string& path) {
                 return false;
         }
     } catch (const wb::Error& e) {
-        say(tally, false, path + ": cannot be read as a table", {e.info().description});
+        std::vector<std::string> lines{e.info().description};
+        try {
+            const wb::maint::CountCheck c = wb::maint::inspectCount(path);
+            if (c.ahead())
+                lines.push_back("the file holds " + std::to_string(c.whole) +
+                                " whole records: \"wbctl repair " + path +
+                                "\" keeps them and corrects the count (with the table closed "
+                                "everywhere); then rebuild its indexes");
+        } catch (const wb::Error&) {
+        }
+        say(tally, false, path + ": cannot be read as a table", lines);
     }
     return false;
 }
