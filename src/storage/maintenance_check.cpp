@@ -1,5 +1,7 @@
 #include "storage/maintenance_check.h"
 
+#include <chrono>
+#include <thread>
 #include <unordered_set>
 
 #include "base/cp874.h"
@@ -50,6 +52,15 @@ std::string plural(uint32_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// A record whose key the first look found wrong: what it was, the key stored for it (when
+// there was one) and the words for the report.
+struct Finding {
+    enum Kind { Missing, Differ, Failed } kind;
+    uint32_t recno;
+    std::string stored;
+    std::string what;
+};
+
 }  // namespace
 
 TableCheck checkTable(dbf::DbfTable& table) {
@@ -91,11 +102,13 @@ IndexCheck checkIndex(dbf::DbfTable& table, const std::string& indexPath) {
     r.keys = static_cast<uint32_t>(tree.entries.size());
     r.problems = tree.problems;
 
+    // The tree is one state of the index; the count is read after it, so no key of that
+    // state can lie past it (records are never taken away while others have the table).
     const uint32_t count = table.recordCount();
     constexpr uint32_t kNone = UINT32_MAX;
     std::vector<uint32_t> entryOf(static_cast<size_t>(count) + 1, kNone);
     std::vector<uint8_t> times(static_cast<size_t>(count) + 1, 0);
-    Examples past, twice, missing, differ, failed;
+    Examples past, twice;
     for (size_t i = 0; i < tree.entries.size(); ++i) {
         const uint32_t rec = tree.entries[i].recno;
         if (rec == 0 || rec > count) {
@@ -118,34 +131,80 @@ IndexCheck checkIndex(dbf::DbfTable& table, const std::string& indexPath) {
         r.problems.push_back(name + ": the key expression " + shown(r.keyExpr) +
                              " does not compile: " + e.info().description);
     }
+    // The key of a record, or the reason it cannot be made.
+    auto keyOf = [&](std::string_view rec, uint32_t n, std::string& key) -> std::string {
+        fields.set(rec, n);
+        try {
+            key = ntx::keyBytes(expr::eval(program, ctx), ix.keyLen(), ix.keyDec());
+            return {};
+        } catch (const Error& e) {
+            return e.info().description;
+        }
+    };
     std::unordered_set<std::string> keySet;
     if (ix.unique())
         for (const NtxEntry& e : tree.entries) keySet.insert(e.key);
     const bool filtered = !ix.forExpr().empty();
+    std::vector<Finding> findings;
     detail::RecordStream in(table.path(), table.headerLength(), table.recordLength(), count);
     for (std::string_view rec; in.next(rec);) {
         const uint32_t n = in.recno();
         std::string key;
         bool haveKey = false;
         if (program) {
-            fields.set(rec, n);
-            try {
-                key = ntx::keyBytes(expr::eval(program, ctx), ix.keyLen(), ix.keyDec());
-                haveKey = true;
-            } catch (const Error& e) {
-                failed.add(std::to_string(n) + " (" + e.info().description + ")");
+            std::string why = keyOf(rec, n, key);
+            if (!why.empty()) {
+                findings.push_back({Finding::Failed, n, {}, std::to_string(n) + " (" + why + ")"});
+                continue;
             }
+            haveKey = true;
         }
         if (entryOf[n] == kNone) {
             // A unique index keeps one record per key; a conditional one only some.
             bool expected = !filtered && !(ix.unique() && haveKey && keySet.count(key));
-            if (expected) missing.add(std::to_string(n));
+            if (expected) findings.push_back({Finding::Missing, n, {}, std::to_string(n)});
             continue;
         }
-        if (haveKey && key != tree.entries[entryOf[n]].key)
-            differ.add("record " + std::to_string(n) + ": stored " +
-                       shown(tree.entries[entryOf[n]].key) + ", from the record " + shown(key));
+        const std::string& stored = tree.entries[entryOf[n]].key;
+        if (haveKey && key != stored)
+            findings.push_back({Finding::Differ, n, stored,
+                                "record " + std::to_string(n) + ": stored " + shown(stored) +
+                                    ", from the record " + shown(key)});
     }
+
+    // Other stations may have written between the copy of the tree and the reading of a
+    // record, or be half-way through a write (the index changed, the record not yet).
+    // A finding counts only when it is still there after a few pauses: the index then
+    // holds the record's present key and not the one first seen.
+    if (!findings.empty()) {
+        auto agrees = [&](const Finding& f) {
+            NtxIndex::Lock g(ix, NtxIndex::Lock::Read);
+            std::string_view rec = in.at(f.recno);
+            std::string key;
+            if (rec.empty() || !keyOf(rec, f.recno, key).empty()) return false;
+            bool present =
+                filtered || (ix.unique() ? ix.seek(key) && ix.key() == key : ix.find(key, f.recno));
+            bool oldGone = f.stored.empty() || f.stored == key || !ix.find(f.stored, f.recno);
+            return present && oldGone;
+        };
+        const size_t first = findings.size();
+        for (int pauseMs : {0, 100, 300, 1000}) {
+            if (findings.empty()) break;
+            if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            std::erase_if(findings, agrees);
+        }
+        if (findings.size() < first)
+            r.notes.push_back(
+                name + ": busy: " +
+                plural(static_cast<uint32_t>(first - findings.size()), "finding", "findings") +
+                " vanished on a second look (other stations were writing)");
+    }
+    Examples missing, differ, failed;
+    for (Finding& f : findings)
+        (f.kind == Finding::Missing  ? missing
+         : f.kind == Finding::Differ ? differ
+                                     : failed)
+            .add(std::move(f.what));
 
     if (failed.count > 0)
         r.problems.push_back(name + ": the key expression " + shown(r.keyExpr) + " fails on " +

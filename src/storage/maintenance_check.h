@@ -9,6 +9,9 @@
 // pointing past the last record, a key expression that does not compile or evaluate against the
 // table, and stored keys that differ from the keys recomputed from their records. When the tree is
 // sound but out of step with the table it also says that the index is stale (a rebuild repairs it).
+// On a table in use the tree is one state of the index and the records are read after it: a
+// record found out of step is looked at again, a few times over about a second and a half, and
+// reported only when it stays so; the findings that vanished are counted in a note ("busy").
 //
 // Neither routine throws for damage it finds; an I/O failure while reading the table
 // still throws wb::Error. Long lists are cut: a few examples and the count.
@@ -35,6 +38,7 @@ struct IndexCheck {
     uint32_t keys = 0;    // keys reached in the tree
     bool stale = false;   // a sound tree that does not match the table's records
     std::vector<std::string> problems;
+    std::vector<std::string> notes;  // worth knowing, not faults
     bool ok() const { return problems.empty(); }
 };
 

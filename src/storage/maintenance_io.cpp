@@ -63,6 +63,15 @@ RecordStream::~RecordStream() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+std::string_view RecordStream::at(uint32_t recno) {
+    bufCount_ = 0;  // the block read ahead is no longer what the disk holds
+    buf_.resize(recordLen_);
+    const uint64_t off = headerLen_ + uint64_t{recno - 1} * recordLen_;
+    if (recno == 0 || recordLen_ == 0 || !preadAll(fd_, buf_.data(), recordLen_, off, path_))
+        return {};
+    return buf_;
+}
+
 bool RecordStream::next(std::string_view& record) {
     if (recno_ >= count_) return false;
     ++recno_;

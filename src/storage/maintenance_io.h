@@ -33,6 +33,9 @@ class RecordStream {
     bool next(std::string_view& record);
     // Number of the record last returned.
     uint32_t recno() const { return recno_; }
+    // Record `recno` read from the disk again, by itself (any record the file holds, past
+    // the starting count too); empty when the file ends first. Lives until the next call.
+    std::string_view at(uint32_t recno);
 
   private:
     int fd_ = -1;

@@ -155,8 +155,9 @@ class NtxIndex {
     // fdatasync of the file, for the caller's commit.
     void commit();
 
-    // Walks the whole tree and the free list under a reading lock and reports, never throws
-    // for damage found inside the tree (a header that cannot be read still throws).
+    // Walks the whole tree and the free list and reports, never throws for damage found
+    // inside the tree (a header that cannot be read still throws). It walks a copy of the
+    // file read under one reading lock, so writers wait only for that read.
     NtxCheckReport check();
 
     // Pages kept in memory while no other station changes the index (about 1 KB each).
@@ -205,6 +206,7 @@ class NtxIndex {
     // ntx_write.cpp
     void requireWrite();
     uint32_t allocPage();
+    void writeHeaderHead();
     void releasePage(uint32_t off);
     bool validFreeList(uint32_t head);
     void putNode(uint32_t off, const ntx::Node& node);

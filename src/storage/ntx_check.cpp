@@ -1,9 +1,11 @@
 // The index checker: walks every page reachable from the root and the free list, reading
 // pages directly (not through the cursor) so that one damaged page is reported and skipped
-// instead of stopping the walk.
+// instead of stopping the walk. It walks a copy of the file taken under one reading lock.
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include "base/error.h"
 #include "storage/ntx.h"
@@ -15,6 +17,7 @@ using ntx::kPageSize;
 namespace {
 
 constexpr size_t kMaxProblems = 200;
+constexpr uint64_t kImageLimit = 256ULL << 20;  // bytes of index copied for a check
 
 std::string shown(const std::string& key) {
     static const char* hex = "0123456789ABCDEF";
@@ -131,25 +134,35 @@ struct Walker {
 }  // namespace
 
 NtxCheckReport NtxIndex::check() {
-    Lock g(*this, Lock::Read);
+    // The file is copied under one short reading lock and the copy is walked without it, so
+    // the check sees one state of the tree and never holds up a writer for the walk. A file
+    // too large to copy is walked under the lock.
+    std::optional<Lock> g(std::in_place, *this, Lock::Read);
+    const uint64_t size = fileSize();
+    const uint32_t root = hdr_.root, freeHead = hdr_.freeHead;
+    std::vector<unsigned char> image;
+    std::function<void(uint64_t, unsigned char*)> read;
+    if (size <= kImageLimit) {
+        image.resize(static_cast<size_t>(size));
+        readAt(0, image.data(), image.size());
+        g.reset();
+        read = [&image](uint64_t off, unsigned char* buf) {
+            std::memcpy(buf, image.data() + off, kPageSize);
+        };
+    } else {
+        read = [this](uint64_t off, unsigned char* buf) { readAt(off, buf, kPageSize); };
+    }
     NtxCheckReport r;
-    Walker w{r,
-             path_,
-             geo_,
-             hdr_.descending,
-             hdr_.unique,
-             fileSize(),
-             [this](uint64_t off, unsigned char* buf) { readAt(off, buf, kPageSize); },
-             {}};
-    if (!w.validPointer(hdr_.root)) {
-        w.problem("the root page " + std::to_string(hdr_.root) + " is not a page inside the file");
+    Walker w{r, path_, geo_, hdr_.descending, hdr_.unique, size, read, {}};
+    if (!w.validPointer(root)) {
+        w.problem("the root page " + std::to_string(root) + " is not a page inside the file");
     } else {
         // The root's own pointer comes from the header, shown as page 0.
         w.seen.insert(0);
-        w.walk(hdr_.root, 0, 1);
+        w.walk(root, 0, 1);
     }
     std::unordered_set<uint32_t> freeSeen;
-    for (uint32_t cur = hdr_.freeHead, from = 0; cur != 0;) {
+    for (uint32_t cur = freeHead, from = 0; cur != 0;) {
         if (!w.validPointer(cur)) {
             w.problem("the free-page list " +
                       (from == 0 ? std::string("head") : "link in page " + std::to_string(from)) +
@@ -163,7 +176,7 @@ NtxCheckReport NtxIndex::check() {
         if (w.seen.count(cur))
             w.problem("page " + std::to_string(cur) + " is both in the tree and on the free list");
         unsigned char raw[kPageSize];
-        readAt(cur, raw, kPageSize);
+        read(cur, raw);
         int slot = ntx::rd16(raw + 2);
         int last = geo_.itemBase() + geo_.maxItems * geo_.itemSize;
         from = cur;

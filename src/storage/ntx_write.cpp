@@ -1,7 +1,10 @@
 // Changing the tree: B-tree insert with page splits, delete with borrowing and merging, and
 // the free-page list. Every change happens under a writing lock; the lock's release bumps
 // the update counter and rewrites the header.
+#include <unistd.h>
+
 #include <cerrno>
+#include <stdexcept>
 #include <unordered_set>
 #include <vector>
 
@@ -118,7 +121,20 @@ uint32_t NtxIndex::allocPage() {
     }
     uint64_t end = (fileSize() + kPageSize - 1) / kPageSize * kPageSize;
     if (end + kPageSize > 0xFFFFFC00ULL) corrupt("the index has reached 4 GB");
+    // Reserve the page by writing it: the next allocation then lies past it, and a full
+    // disk fails here, before the caller has overwritten anything.
+    unsigned char raw[kPageSize];
+    ntx::freePage(0, geo_, raw);
+    writeAt(end, raw, kPageSize);
+    changed_ = true;
     return static_cast<uint32_t>(end);
+}
+
+void NtxIndex::writeHeaderHead() {
+    unsigned char head[12];
+    ntx::encodeHeaderHead(hdr_, head);
+    writeAt(0, head, sizeof head);
+    changed_ = true;
 }
 
 void NtxIndex::releasePage(uint32_t off) {
@@ -162,38 +178,91 @@ bool NtxIndex::insert(std::string_view keyIn, uint32_t recno) {
                     std::to_string(lo));
     }
 
-    size_t level = stack_.size() - 1;
-    ntx::Node nd = node(stack_[level].page);
-    ntx::Item item{0, recno, key};
-    nd.items.insert(nd.items.begin() + stack_[level].idx, std::move(item));
+    // Every page the insert needs is taken before any existing page is overwritten: a page
+    // with m keys splits when it gets one more, and a split root needs a new root as well.
     const size_t m = static_cast<size_t>(hdr_.maxItems);
-    while (nd.items.size() > m) {
-        // Split around the middle key: the lower half goes to a new page, the upper half
-        // stays where it was, the middle key moves up.
-        size_t mid = nd.items.size() / 2;
-        ntx::Node left;
-        left.items.assign(nd.items.begin(), nd.items.begin() + static_cast<long>(mid));
-        left.right = nd.items[mid].child;
-        ntx::Item up = std::move(nd.items[mid]);
-        nd.items.erase(nd.items.begin(), nd.items.begin() + static_cast<long>(mid) + 1);
-        uint32_t leftOff = allocPage();
-        putNode(leftOff, left);
-        putNode(stack_[level].page, nd);
-        up.child = leftOff;
-        if (level == 0) {
-            ntx::Node root;
-            root.items.push_back(std::move(up));
-            root.right = stack_[0].page;
-            uint32_t rootOff = allocPage();
-            putNode(rootOff, root);
-            hdr_.root = rootOff;
-            return true;
+    size_t need = 0;
+    while (need < stack_.size() &&
+           static_cast<size_t>(page(stack_[stack_.size() - 1 - need].page)->n) >= m)
+        ++need;
+    if (need == stack_.size()) ++need;
+    const uint32_t oldRoot = hdr_.root, oldFree = hdr_.freeHead, oldChecked = freeChecked_;
+    const bool oldChanged = changed_;
+    const uint64_t oldSize = fileSize();
+    bool headWritten = false;
+    // A failure before the first existing page is overwritten leaves the file as it was.
+    auto undo = [&] {
+        hdr_.root = oldRoot;
+        hdr_.freeHead = oldFree;
+        try {
+            if (headWritten) writeHeaderHead();
+            // Pages reserved at the end go again; if that fails they stay as unlisted free
+            // pages, which cost room and nothing else.
+            if (fileSize() > oldSize) {
+                int rc = ::ftruncate(fd_, static_cast<off_t>(oldSize));
+                (void)rc;
+            }
+        } catch (...) {
         }
-        --level;
-        nd = node(stack_[level].page);
-        nd.items.insert(nd.items.begin() + stack_[level].idx, std::move(up));
+        dropCache();
+        freeChecked_ = oldChecked;
+        changed_ = oldChanged;
+    };
+
+    std::vector<uint32_t> fresh;
+    std::vector<std::pair<uint32_t, ntx::Node>> created, rewritten;  // rewritten: leaf first
+    try {
+        for (size_t i = 0; i < need; ++i) fresh.push_back(allocPage());
+
+        size_t level = stack_.size() - 1;
+        size_t taken = 0;
+        ntx::Node nd = node(stack_[level].page);
+        ntx::Item item{0, recno, key};
+        nd.items.insert(nd.items.begin() + stack_[level].idx, std::move(item));
+        bool newRoot = false;
+        while (nd.items.size() > m) {
+            // Split around the middle key: the lower half goes to a new page, the upper half
+            // stays where it was, the middle key moves up.
+            size_t mid = nd.items.size() / 2;
+            ntx::Node left;
+            left.items.assign(nd.items.begin(), nd.items.begin() + static_cast<long>(mid));
+            left.right = nd.items[mid].child;
+            ntx::Item up = std::move(nd.items[mid]);
+            nd.items.erase(nd.items.begin(), nd.items.begin() + static_cast<long>(mid) + 1);
+            if (taken >= fresh.size()) throw std::logic_error("NTX insert: page count miscounted");
+            up.child = fresh[taken++];
+            created.emplace_back(up.child, std::move(left));
+            rewritten.emplace_back(stack_[level].page, std::move(nd));
+            if (level == 0) {
+                ntx::Node root;
+                root.items.push_back(std::move(up));
+                root.right = stack_[0].page;
+                if (taken >= fresh.size())
+                    throw std::logic_error("NTX insert: page count miscounted");
+                hdr_.root = fresh[taken++];
+                created.emplace_back(hdr_.root, std::move(root));
+                newRoot = true;
+                break;
+            }
+            --level;
+            nd = node(stack_[level].page);
+            nd.items.insert(nd.items.begin() + stack_[level].idx, std::move(up));
+        }
+        if (!newRoot) rewritten.emplace_back(stack_[level].page, std::move(nd));
+
+        // New pages first, then the header that names a new root or a shorter free list;
+        // only then the existing pages, from the top level down, so that a crash between
+        // two writes leaves some keys reachable twice and none lost.
+        for (const auto& [off, n] : created) putNode(off, n);
+        if (hdr_.root != oldRoot || hdr_.freeHead != oldFree) {
+            headWritten = true;
+            writeHeaderHead();
+        }
+    } catch (...) {
+        undo();
+        throw;
     }
-    putNode(stack_[level].page, nd);
+    for (auto it = rewritten.rbegin(); it != rewritten.rend(); ++it) putNode(it->first, it->second);
     return true;
 }
 
@@ -252,9 +321,10 @@ void NtxIndex::fixUnderflow(size_t level) {
                 sep.recno = left.items.back().recno;
                 left.right = left.items.back().child;
                 left.items.pop_back();
-                putNode(leftOff, left);
+                // Receiver, parent, giver: a crash in between repeats a key, never loses one.
                 putNode(off, nd);
                 putNode(parentOff, parent);
+                putNode(leftOff, left);
                 return;
             }
         }
@@ -267,12 +337,16 @@ void NtxIndex::fixUnderflow(size_t level) {
                 sep.key = right.items.front().key;
                 sep.recno = right.items.front().recno;
                 right.items.erase(right.items.begin());
-                putNode(rightOff, right);
                 putNode(off, nd);
                 putNode(parentOff, parent);
+                putNode(rightOff, right);
                 return;
             }
         }
+        // A merge writes the surviving page, then the parent (or the header for a new root),
+        // and only then frees the emptied page: a crash in between repeats keys, never
+        // loses them.
+        uint32_t emptied = 0;
         if (leftOff != 0) {  // merge into the left neighbour
             ntx::Node left = node(leftOff);
             const ntx::Item& sep = parent.items[c - 1];
@@ -282,7 +356,7 @@ void NtxIndex::fixUnderflow(size_t level) {
             parent.setChildAt(c, leftOff);
             parent.items.erase(parent.items.begin() + static_cast<long>(c) - 1);
             putNode(leftOff, left);
-            releasePage(off);
+            emptied = off;
         } else if (rightOff != 0) {  // merge the right neighbour into this page
             ntx::Node right = node(rightOff);
             const ntx::Item& sep = parent.items[c];
@@ -292,17 +366,20 @@ void NtxIndex::fixUnderflow(size_t level) {
             parent.setChildAt(c + 1, off);
             parent.items.erase(parent.items.begin() + static_cast<long>(c));
             putNode(off, nd);
-            releasePage(rightOff);
+            emptied = rightOff;
         } else {
             corrupt("branch page " + std::to_string(parentOff) + " has a single child");
         }
         if (level - 1 == 0 && parent.items.empty()) {
             // The root lost its last key: its only child becomes the root.
             hdr_.root = parent.right;
+            writeHeaderHead();
+            releasePage(emptied);
             releasePage(parentOff);
             return;
         }
         putNode(parentOff, parent);
+        releasePage(emptied);
     }
 }
 

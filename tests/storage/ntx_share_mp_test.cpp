@@ -13,8 +13,10 @@
 #include "base/error.h"
 #include "ntx_test_util.h"
 #include "storage/ntx.h"
+#include "support/child.h"
 
 using wb::NtxIndex;
+using wb::testing::spawn;
 
 namespace {
 
@@ -22,25 +24,6 @@ std::string key(int i) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%08d", i);
     return buf;
-}
-
-// Runs f in a child process; the child's exit code is 0 when f returned normally.
-template <class F>
-pid_t spawn(F f) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(120);  // a stuck child must not hang the suite
-        int rc = 0;
-        try {
-            f();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "child %d: %s\n", ::getpid(), e.what());
-            rc = 1;
-        }
-        std::fflush(nullptr);
-        ::_exit(rc);
-    }
-    return pid;
 }
 
 // Inserts keys[i] with record number value+1 in the given order, one lock each, then

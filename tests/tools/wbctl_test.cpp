@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,9 +13,13 @@
 #include <string>
 
 #include "base/cp874.h"
+#include "base/error.h"
 #include "storage/catalogue.h"
 #include "storage/dbf.h"
 #include "storage/fsname.h"
+#include "storage/maintenance.h"
+#include "storage/ntx.h"
+#include "support/child.h"
 #include "users/encrypt.h"
 
 namespace wb {
@@ -158,6 +163,155 @@ TEST_F(WbctlTest, DumpMarksDeletedRecordsAndFollowsAnIndex) {
     // By registration: the one beginning with a digit 3 comes before those with 7 and 8.
     EXPECT_LT(ordered.out.find("3ฒ-4567"), ordered.out.find("70-1122")) << ordered.out;
     EXPECT_EQ(ordered.out.substr(0, 2), "3\t") << ordered.out;
+}
+
+// A dump whose reader has stopped reading holds no index lock: another station's insert into
+// the same index goes through while the dump waits on its full pipe.
+TEST_F(WbctlTest, APausedIndexDumpDoesNotHoldUpWriters) {
+    const std::string table = dir_ + "/T.DBF", index = dir_ + "/T.NTX";
+    {
+        dbf::DbfTable::create(table, {{"NAME", 'C', 60, 0}});
+        dbf::DbfTable t;
+        ASSERT_EQ(t.open(table, dbf::OpenMode::Exclusive), dbf::OpenStatus::Ok);
+        for (int i = 0; i < 2000; ++i) {
+            t.append();
+            t.put(0, Value::text("NAME " + std::to_string(100000 + i)));
+            t.write();
+        }
+        t.commit();
+        maint::buildIndex(t, index, "NAME");
+    }
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_GE(::fcntl(out[1], F_SETPIPE_SZ, 4096), 0);
+    pid_t dump = ::fork();
+    ASSERT_GE(dump, 0);
+    if (dump == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execl(WBCTL_PATH, WBCTL_PATH, "dump", table.c_str(), "--index", index.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    // Wait until the pipe is full: the dump is then stuck in its output.
+    const int capacity = ::fcntl(out[0], F_GETPIPE_SZ);
+    int queued = 0;
+    for (int i = 0; i < 2000 && queued < capacity; ++i) {
+        ::usleep(10000);
+        ASSERT_EQ(::ioctl(out[0], FIONREAD, &queued), 0);
+    }
+    ASSERT_EQ(queued, capacity) << "the dump never filled its pipe";
+
+    pid_t writer = testing::spawn([&] {
+        NtxIndex ix;
+        ix.open(index);
+        if (!ix.insert("NAME 099999", 1)) ::_exit(2);
+    });
+    int code = -1;
+    // A deadlock detector, not a speed target: the insert waits for no one.
+    for (int i = 0; i < 1000 && code < 0; ++i) {
+        int st = 0;
+        if (::waitpid(writer, &st, WNOHANG) == writer)
+            code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        else
+            ::usleep(10000);
+    }
+    if (code < 0) {
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+        ::kill(dump, SIGKILL);
+    }
+    EXPECT_EQ(code, 0) << (code < 0 ? "the insert was still waiting after 10 s" : "insert failed");
+
+    // Read on, the dump finishes: every record once, in key order across its batches (the
+    // new key sorts before the place the dump had reached).
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(dump, &status, 0), dump);
+    if (code < 0) return;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string want;
+    for (int i = 0; i < 2000; ++i)
+        want += std::to_string(i + 1) + "\t \tNAME " + std::to_string(100000 + i) + "\n";
+    EXPECT_TRUE(text == want) << text.size() << " bytes dumped, " << want.size() << " expected";
+}
+
+// A table whose header counts records its file no longer holds (a copy cut short) opens
+// nowhere; check says how to repair it, and repair keeps every whole record, only with the
+// table closed everywhere.
+TEST_F(WbctlTest, RepairKeepsTheWholeRecordsOfATableCutShort) {
+    struct Cut {
+        const char* name;
+        int records;  // whole records left
+        int extra;    // bytes of the next record left after them
+        bool mark;    // a 0x1A right after them: a repair that stopped before storing the count
+    };
+    for (const Cut& cut : {Cut{"inside a record", 6, 9, false}, Cut{"between records", 6, 0, false},
+                           Cut{"mark put back, count not yet", 6, 0, true}}) {
+        SCOPED_TRACE(cut.name);
+        const std::string table = dir_ + "/CUT.DBF";
+        size_t recordStart = 0, recordLen = 0;
+        {
+            dbf::DbfTable::create(table, {{"NAME", 'C', 20, 0}});
+            dbf::DbfTable t;
+            ASSERT_EQ(t.open(table, dbf::OpenMode::Exclusive), dbf::OpenStatus::Ok);
+            for (int i = 1; i <= 10; ++i) {
+                t.append();
+                t.put(0, Value::text("REC " + std::to_string(i)));
+                t.write();
+            }
+            t.commit();
+            recordStart = t.headerLength();
+            recordLen = t.recordLength();
+        }
+        // A station that had the table open before it was cut holds up the repair.
+        dbf::DbfTable open;
+        ASSERT_EQ(open.open(table, dbf::OpenMode::Shared), dbf::OpenStatus::Ok);
+        const size_t size = recordStart + recordLen * static_cast<size_t>(cut.records);
+        ASSERT_EQ(::truncate(table.c_str(), static_cast<off_t>(size + cut.extra)), 0);
+        if (cut.mark) {
+            std::ofstream(table, std::ios::binary | std::ios::app) << '\x1A';
+        }
+        dbf::DbfTable t;
+        EXPECT_THROW(t.open(table, dbf::OpenMode::Shared), Error);
+
+        Result check = Wbctl("check '" + table + "'");
+        EXPECT_EQ(check.code, 1) << check.out;
+        EXPECT_TRUE(Has(check.out, "the file holds 6 whole records: \"wbctl repair " + table))
+            << check.out;
+        Result busy = Wbctl("repair '" + table + "'");
+        EXPECT_EQ(busy.code, 1) << busy.out;
+        EXPECT_TRUE(Has(busy.out, "open at another station")) << busy.out;
+        open.close();
+
+        Result repair = Wbctl("repair '" + table + "'");
+        EXPECT_EQ(repair.code, 0) << repair.out;
+        EXPECT_TRUE(Has(repair.out, "counted 10 records, the file holds 6 whole ones"))
+            << repair.out;
+        EXPECT_EQ(std::filesystem::file_size(table), size + 1);
+        ASSERT_EQ(t.open(table, dbf::OpenMode::Shared), dbf::OpenStatus::Ok);
+        ASSERT_EQ(t.recordCount(), 6u);
+        for (uint32_t r = 1; r <= 6; ++r) {
+            t.read(r);
+            std::string name = "REC " + std::to_string(r);
+            name.resize(20, ' ');
+            EXPECT_EQ(t.get(0).str(), name);
+        }
+        t.close();
+        std::ifstream in(table, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(size));
+        EXPECT_EQ(in.get(), 0x1A);
+        EXPECT_EQ(Wbctl("check '" + table + "'").code, 0);
+        Result again = Wbctl("repair '" + table + "'");
+        EXPECT_EQ(again.code, 0) << again.out;
+        EXPECT_TRUE(Has(again.out, "nothing to repair")) << again.out;
+        std::filesystem::remove(table);
+    }
 }
 
 TEST_F(WbctlTest, ACorruptedIndexFailsTheCheckByNameAndReindexRepairsIt) {

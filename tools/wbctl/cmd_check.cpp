@@ -6,7 +6,10 @@
 // For a table: the header can be trusted and every deletion flag is sound; for an index:
 // the tree is sound with its keys in order, every record of the table is in it exactly
 // once, its key expression compiles and every stored key equals the key recomputed from
-// its record. Nothing is written; tables are opened shared and read-only.
+// its record. Nothing is written; tables are opened shared and read-only. It can run while
+// stations work: a record found out of step with an index is looked at again for about a
+// second and a half and reported only when it stays so; a note says how many findings
+// vanished on a second look ("busy").
 //
 // The report names each file on a line of its own, "ok" or "FAULT" first, with the faults
 // in plain sentences below it. Exit 0 when everything is sound, 1 when anything is wrong,
@@ -24,6 +27,7 @@
 #include "storage/dbf.h"
 #include "storage/fsname.h"
 #include "storage/maintenance_check.h"
+#include "storage/maintenance_repair.h"
 
 namespace wbctl {
 
@@ -60,7 +64,17 @@ bool openTable(Tally& tally, DbfTable& t, const std::string& path) {
                 return false;
         }
     } catch (const wb::Error& e) {
-        say(tally, false, path + ": cannot be read as a table", {e.info().description});
+        std::vector<std::string> lines{e.info().description};
+        try {
+            const wb::maint::CountCheck c = wb::maint::inspectCount(path);
+            if (c.ahead())
+                lines.push_back("the file holds " + std::to_string(c.whole) +
+                                " whole records: \"wbctl repair " + path +
+                                "\" keeps them and corrects the count (with the table closed "
+                                "everywhere); then rebuild its indexes");
+        } catch (const wb::Error&) {
+        }
+        say(tally, false, path + ": cannot be read as a table", lines);
     }
     return false;
 }
@@ -98,7 +112,7 @@ void checkIndexFile(Tally& tally, DbfTable& t, const std::string& path,
     } catch (const wb::Error& e) {
         ic.problems.push_back(path + ": " + e.info().description);
     }
-    std::vector<std::string> notes;
+    std::vector<std::string> notes = ic.notes;
     if (!expectedKey.empty() && !ic.keyExpr.empty() &&
         wb::fsname::upper(ic.keyExpr) != wb::fsname::upper(expectedKey))
         notes.push_back("the stored key \"" + ic.keyExpr + "\" is not the usual \"" +

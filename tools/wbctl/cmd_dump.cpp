@@ -5,11 +5,13 @@
 // then the fields separated by tabs. Texts lose their trailing blanks, numbers their leading
 // ones; dates are dd/mm/yyyy (empty for the empty date), logicals T or F. Control bytes
 // inside a text are shown as \xNN so that a record stays on one line. The files are opened
-// shared and read-only. Exit 1 when a file cannot be read (the message on stderr), 2 for
+// shared and read-only; the index is read a batch at a time, so other stations keep saving
+// while the output waits. Exit 1 when a file cannot be read (the message on stderr), 2 for
 // bad usage.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/cp874.h"
 #include "base/date.h"
@@ -24,6 +26,8 @@ namespace wbctl {
 namespace {
 
 using wb::dbf::DbfTable;
+
+constexpr size_t kBatch = 256;  // index entries read under one lock
 
 std::string cell(const DbfTable& t, int i) {
     const wb::dbf::Field& f = t.fields()[static_cast<size_t>(i)];
@@ -103,8 +107,28 @@ int cmdDump(int argc, char** argv) {
             }
             wb::NtxIndex ix;
             ix.open(*found, wb::NtxIndex::Share::Shared, true);
-            wb::NtxIndex::Lock hold(ix, wb::NtxIndex::Lock::Read);
-            for (ix.top(); !ix.eof(); ix.skip(1)) line(t, ix.recno());
+            // The index lock is held for one batch at a time and never while printing: a
+            // reader of the output that pauses must not hold up the stations' saves. The
+            // cursor finds its place again by key and record number under the next lock.
+            std::vector<uint32_t> batch;
+            bool first = true;
+            do {
+                batch.clear();
+                {
+                    wb::NtxIndex::Lock hold(ix, wb::NtxIndex::Lock::Read);
+                    if (first)
+                        ix.top();
+                    else
+                        ix.skip(1);
+                    first = false;
+                    while (!ix.eof()) {
+                        batch.push_back(ix.recno());
+                        if (batch.size() == kBatch) break;
+                        ix.skip(1);
+                    }
+                }
+                for (uint32_t r : batch) line(t, r);
+            } while (!ix.eof());
         }
     } catch (const wb::Error& e) {
         std::fflush(stdout);

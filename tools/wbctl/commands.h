@@ -8,6 +8,7 @@ int cmdEval(int argc, char** argv);
 int cmdInit(int argc, char** argv);
 int cmdCheck(int argc, char** argv);
 int cmdReindex(int argc, char** argv);
+int cmdRepair(int argc, char** argv);
 int cmdDump(int argc, char** argv);
 int cmdScale(int argc, char** argv);
 

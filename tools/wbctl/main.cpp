@@ -19,6 +19,8 @@ const Command kCommands[] = {
     {"check", wbctl::cmdCheck,
      "check DIR | check TABLE.dbf [INDEX.ntx]...   verify tables and indexes"},
     {"reindex", wbctl::cmdReindex, "reindex DIR [--pack]   rebuild every index of an installation"},
+    {"repair", wbctl::cmdRepair,
+     "repair TABLE.dbf   keep the whole records of a table whose count runs past its end"},
     {"dump", wbctl::cmdDump, "dump TABLE.dbf [--index INDEX.ntx]   print the records"},
     {"scale", wbctl::cmdScale,
      "scale [--settings FILE] [--scale N] [--frames K]   print the readings of a scale"},
