@@ -23,6 +23,8 @@ std::string sysText(int err) {
     return std::strerror(err);
 }
 
+}  // namespace
+
 // Reads exactly len bytes at off; false when the file ends first.
 bool preadAll(int fd, char* p, size_t len, uint64_t off, const std::string& path) {
     size_t done = 0;
@@ -46,8 +48,6 @@ void pwriteAll(int fd, const char* p, size_t len, uint64_t off, const std::strin
         done += static_cast<size_t>(w);
     }
 }
-
-}  // namespace
 
 // ------------------------------------------------------------------ RecordStream
 

@@ -49,6 +49,11 @@ class RecordStream {
     std::string buf_;
 };
 
+// Reads exactly len bytes at off; false when the file ends first. Writes all len bytes.
+// Failures throw Error (EG_READ, EG_WRITE) naming path.
+bool preadAll(int fd, char* p, size_t len, uint64_t off, const std::string& path);
+void pwriteAll(int fd, const char* p, size_t len, uint64_t off, const std::string& path);
+
 // The first `len` bytes of a file (a table's header as stored).
 std::string readPrefix(const std::string& path, size_t len);
 

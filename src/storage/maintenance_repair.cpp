@@ -12,6 +12,7 @@
 #include "storage/dbf_header.h"
 #include "storage/fsname.h"
 #include "storage/lock_posix.h"
+#include "storage/maintenance_io.h"
 
 namespace wb::maint {
 
@@ -30,25 +31,8 @@ struct File {
 }
 
 void readAll(int fd, char* p, size_t len, uint64_t off, const std::string& path) {
-    size_t done = 0;
-    while (done < len) {
-        ssize_t r = ::pread(fd, p + done, len - done, static_cast<off_t>(off + done));
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) ioFail(EG_READ, dbf::kSubRead, path, "cannot read");
-        if (r == 0)
-            dbf::fail(EG_CORRUPTION, dbf::kSubCorrupt, path, "the file ends inside its header");
-        done += static_cast<size_t>(r);
-    }
-}
-
-void writeAll(int fd, const char* p, size_t len, uint64_t off, const std::string& path) {
-    size_t done = 0;
-    while (done < len) {
-        ssize_t w = ::pwrite(fd, p + done, len - done, static_cast<off_t>(off + done));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) ioFail(EG_WRITE, dbf::kSubWrite, path, "cannot write");
-        done += static_cast<size_t>(w);
-    }
+    if (!detail::preadAll(fd, p, len, off, path))
+        dbf::fail(EG_CORRUPTION, dbf::kSubCorrupt, path, "the file ends inside its header");
 }
 
 void sync(int fd, const std::string& path) {
@@ -122,13 +106,13 @@ RepairResult repairCount(const std::string& name) {
     // The data first, the count last: until the count is stored the table stays refused,
     // and running the repair again finishes it.
     const uint64_t end = h.headerLen + uint64_t{r.before.whole} * h.recordLen;
-    writeAll(f.fd, &dbf::kEofMark, 1, end, path);
+    detail::pwriteAll(f.fd, &dbf::kEofMark, 1, end, path);
     if (::ftruncate(f.fd, static_cast<off_t>(end + 1)) != 0)
         ioFail(EG_WRITE, dbf::kSubWrite, path, "cannot cut the file");
     sync(f.fd, path);
     char count[4];
     dbf::putU32(count, r.before.whole);
-    writeAll(f.fd, count, sizeof count, dbf::kOffCount, path);
+    detail::pwriteAll(f.fd, count, sizeof count, dbf::kOffCount, path);
     sync(f.fd, path);
     r.status = RepairStatus::Repaired;
     return r;
