@@ -101,6 +101,13 @@ IndexCheck checkIndex(dbf::DbfTable& table, const std::string& indexPath) {
     const std::string& name = ix.path();
     r.keys = static_cast<uint32_t>(tree.entries.size());
     r.problems = tree.problems;
+    if (!ntx::builtFor(ix.header(), table.packStamp())) {
+        // Its record numbers are from before the pack, whatever else agrees by chance.
+        r.stale = true;
+        r.problems.push_back(name +
+                             ": made before the table was last packed; stations will not use "
+                             "it until it is rebuilt");
+    }
 
     // The tree is one state of the index; the count is read after it, so no key of that
     // state can lie past it (records are never taken away while others have the table).
@@ -222,8 +229,9 @@ IndexCheck checkIndex(dbf::DbfTable& table, const std::string& indexPath) {
     if (differ.count > 0)
         r.problems.push_back(name + ": " + plural(differ.count, "key differs", "keys differ") +
                              " from the key of its record (" + differ.list() + ")");
-    r.stale = missing.count + twice.count + past.count + differ.count > 0;
-    if (r.stale)
+    const bool outOfStep = missing.count + twice.count + past.count + differ.count > 0;
+    r.stale = r.stale || outOfStep;
+    if (outOfStep)
         r.problems.push_back(name + ": the index is out of step with the table " + table.path() +
                              " (a stale index, " + std::to_string(r.keys) + " keys for " +
                              std::to_string(count) + " records); rebuilding it repairs this");

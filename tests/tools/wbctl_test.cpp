@@ -375,6 +375,27 @@ TEST_F(WbctlTest, ReindexWithPackRemovesDeletedRecords) {
     ExpectCheck(0);
 }
 
+TEST_F(WbctlTest, IndexesMissedByAPackAreNamedAndNeverFollowed) {
+    // What a crash between the packed table's rename and its index rebuild leaves behind.
+    ASSERT_EQ(Init("--demo").code, 0);
+    {
+        dbf::DbfTable t;
+        ASSERT_EQ(t.open(Codes() + "UNIT.DBF", dbf::OpenMode::Exclusive), dbf::OpenStatus::Ok);
+        t.read(1);
+        t.setDeleted(true);
+        t.write();
+        ASSERT_EQ(maint::pack(t).removed, 1u);
+    }
+    Result check = Wbctl("check '" + site_ + "'");
+    EXPECT_NE(check.code, 0);
+    EXPECT_TRUE(Has(check.out, "made before the table was last packed")) << check.out;
+    Result dump = Wbctl("dump '" + Codes() + "UNIT.DBF' --index '" + Codes() + "UNIT.NTX'");
+    EXPECT_NE(dump.code, 0);
+    EXPECT_TRUE(Has(dump.out, "rebuild")) << dump.out;
+    EXPECT_EQ(Wbctl("reindex '" + site_ + "'").code, 0);
+    ExpectCheck(0);
+}
+
 TEST_F(WbctlTest, InitNeverOverwritesAnInstallation) {
     ASSERT_EQ(Init("--demo").code, 0);
     std::ifstream in(Codes() + "FARMER.DBF", std::ios::binary);

@@ -107,6 +107,13 @@ int cmdDump(int argc, char** argv) {
             }
             wb::NtxIndex ix;
             ix.open(*found, wb::NtxIndex::Share::Shared, true);
+            if (!wb::ntx::builtFor(ix.header(), t.packStamp())) {
+                std::fprintf(stderr,
+                             "wbctl dump: %s was made before the table was last packed; rebuild "
+                             "it (wbctl reindex)\n",
+                             found->c_str());
+                return 1;
+            }
             // The index lock is held for one batch at a time and never while printing: a
             // reader of the output that pauses must not hold up the stations' saves. The
             // cursor finds its place again by key and record number under the next lock.
