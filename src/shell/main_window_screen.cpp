@@ -164,12 +164,6 @@ void MainWindowScreen::buildPicture() {
     picture_->setCursor(Qt::PointingHandCursor);
     picture_->setLeftClick(
         [this](int row, int col) { ui::runAction([this, row, col] { form_.mapsel(row, col); }); });
-    picture_->setPaint([](QPainter& p) {
-        const SayText s = sayText();
-        p.setPen(ui::colour(static_cast<uint32_t>(s.colour)));
-        p.setBackgroundMode(Qt::TransparentMode);
-        p.drawText(QPoint(s.left, s.top + p.fontMetrics().ascent()), ui::fromUtf8(s.text));
-    });
 
     credit_ = new QLabel(ui::fromUtf8(std::string(kCreditPrefix) + kCreditName), area);
     credit_->setObjectName("Credit");

@@ -130,6 +130,16 @@ TEST_F(ShellScreens, MainWindowWithItsMenuToolBarAndHotSpots) {
     EXPECT_EQ(w.credit()->y(), w.picture()->y() + 400 + 10);
     EXPECT_FALSE(w.clockLabel()->text().isEmpty());
 
+    // Nothing on the picture passes for a reading: the rows where a weight figure and a
+    // date stood hold only the sky's colour of that row (the sky changes only downwards).
+    const QImage shown = w.picture()->grab().toImage();
+    for (const QRect area : {QRect(250, 100, 190, 70), QRect(430, 5, 165, 40)})
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb sky = shown.pixel(area.left(), y);
+            for (int x = area.left(); x <= area.right(); ++x)
+                ASSERT_EQ(shown.pixel(x, y), sky) << "something drawn at " << x << "," << y;
+        }
+
     // A command whose screen is not in this version, from the menu and from the picture.
     w.menuAction("1.1")->trigger();
     ASSERT_EQ(prompt.messages().size(), 1u);
