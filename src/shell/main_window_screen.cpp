@@ -1,8 +1,6 @@
 #include "shell/main_window_screen.h"
 
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -22,8 +20,10 @@
 #include "ui/actions.h"
 #include "ui/dialog.h"
 #include "ui/image_box.h"
+#include "ui/keyboard_lights.h"
 #include "ui/launcher.h"
 #include "ui/qt_text.h"
+#include "ui/text_editor.h"
 
 namespace wb::shell {
 
@@ -38,17 +38,6 @@ std::string valueText(const char* name) {
     return v && v->isText() ? v->str() : std::string();
 }
 
-// A keyboard light's state from the kernel's LED class; false where it cannot be read.
-bool ledOn(const char* suffix) {
-    const QDir leds(QStringLiteral("/sys/class/leds"));
-    for (const QString& name : leds.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!name.endsWith(QLatin1String(suffix))) continue;
-        QFile f(leds.filePath(name + QStringLiteral("/brightness")));
-        if (f.open(QIODevice::ReadOnly) && f.readAll().trimmed() != "0") return true;
-    }
-    return false;
-}
-
 QPrinter& programPrinter() {
     static QPrinter printer;
     return printer;
@@ -59,7 +48,13 @@ QPrinter& programPrinter() {
 MainWindowScreen::MainWindowScreen(Prompt& prompt, const QFont* font)
     : prompt_(prompt),
       form_(prompt, {[this] { close(); }, [this] { printSetup(); },
-                     [this](const std::string& command) { ui::winExec(command, {}, prompt_); }}) {
+                     [this](const std::string& command) {
+                         // Our own editor: it reads and writes the site's code page 874 files.
+                         if (command == "NotePad")
+                             ui::textEditor(prompt_, {}, this);
+                         else
+                             ui::winExec(command, {}, prompt_);
+                     }}) {
     setObjectName("MainWindow");
     setProperty("wbKeyBindings", true);
     if (font) {
@@ -202,10 +197,11 @@ void MainWindowScreen::buildMessageBar() {
 void MainWindowScreen::tick() {
     clock_->setText(QString::fromStdString(date::timeOfDay()));
     date_->setText(QString::fromStdString(date::dtoc(date::today())));
+    const ui::KeyboardLights lights = ui::keyboardLights();
     QStringList on;
-    on << (ledOn("capslock") ? QStringLiteral("CAPS") : QStringLiteral("    "));
-    on << (ledOn("numlock") ? QStringLiteral("NUM") : QStringLiteral("   "));
-    on << (ledOn("scrolllock") ? QStringLiteral("SCRL") : QStringLiteral("    "));
+    on << (lights.caps ? QStringLiteral("CAPS") : QStringLiteral("    "));
+    on << (lights.num ? QStringLiteral("NUM") : QStringLiteral("   "));
+    on << (lights.scroll ? QStringLiteral("SCRL") : QStringLiteral("    "));
     keys_->setText(on.join(QLatin1Char(' ')));
 }
 
