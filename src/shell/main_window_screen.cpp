@@ -51,7 +51,8 @@ MainWindowScreen::MainWindowScreen(Prompt& prompt, const QFont* font)
                      [this](const std::string& command) {
                          // Our own editor: it reads and writes the site's code page 874 files.
                          if (command == "NotePad")
-                             ui::textEditor(prompt_, {}, this);
+                             ui::textEditor(prompt_, {}, this,
+                                            font_.family().isEmpty() ? nullptr : &font_);
                          else
                              ui::winExec(command, {}, prompt_);
                      }}) {

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,15 +21,6 @@
 namespace wb::ui {
 
 namespace {
-
-QFont editorFont(const QFont* given) {
-    if (given) return *given;
-    // A fixed-width Thai face keeps the columns of form and report files lined up.
-    QFont f(QStringLiteral("Tlwg Mono"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setPointSize(12);
-    return f;
-}
 
 QString startFolder() {
     const Value* v = Registry::global().find("CDRV1");
@@ -59,7 +49,9 @@ TextEditor::TextEditor(Prompt& prompt, QWidget* parent, const QFont* font)
 
     edit_ = new QPlainTextEdit(this);
     edit_->setObjectName("Text");
-    edit_->setFont(editorFont(font));
+    // The program's Thai face: the fixed-width Thai faces draw the vowel and tone marks
+    // beside their letters.
+    if (font) setFont(*font);
     edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
     edit_->setTabChangesFocus(false);
     layout->addWidget(edit_, 1);
@@ -106,6 +98,10 @@ TextEditor::TextEditor(Prompt& prompt, QWidget* parent, const QFont* font)
     connect(new QShortcut(QKeySequence::FindNext, this), &QShortcut::activated, this, findNext);
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
             [this] { save(); });
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, [this] {
+        const QString file = chooseFile(false);
+        if (!file.isEmpty()) openFile(file);
+    });
     connect(edit_->document(), &QTextDocument::modificationChanged, this, [this] { showTitle(); });
 
     resize(760, 520);
@@ -142,6 +138,7 @@ bool TextEditor::openFile(const QString& path) {
     edit_->setPlainText(text);
     edit_->document()->setModified(false);
     edit_->moveCursor(QTextCursor::Start);
+    edit_->setFocus();
     path_ = path;
     showTitle();
     return true;

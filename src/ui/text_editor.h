@@ -7,8 +7,9 @@
 // page 874 has no place for is not saved (a message says so) rather than written with '?'.
 // Saving replaces the file in one step (a partly written file is never left behind).
 //
-// The window has the text, a search line ("&ค้นหา": from the cursor on, round to the start
-// once; "not found" said in a message) and the buttons open, save, save as and close.
+// The window has the text, a search line ("&ค้นหา", Ctrl+F, F3 for the next: from the cursor
+// on, round to the start once; "not found" said in a message) and the buttons open (Ctrl+O),
+// save (Ctrl+S), save as and close (Esc).
 // Leaving with unsaved changes (close, Esc, the close box, opening another file) asks first;
 // No keeps the window as it is. Messages go through the Prompt.
 // Thread rule: the user-interface thread only.
