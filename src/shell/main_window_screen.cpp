@@ -83,6 +83,10 @@ QString MainWindowScreen::pictureFile(const std::string& name) const {
 }
 
 void MainWindowScreen::buildMenu() {
+    // Narrower items than the style's: the eight Thai headings then fit a screen 800
+    // pixels wide instead of the last ones hiding behind the overflow arrow.
+    menuBar()->setStyleSheet(
+        QStringLiteral("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 3px 4px; }"));
     std::map<std::string, QMenu*, std::less<>> menus;
     QMenu* last = nullptr;  // where the previous row went: separators follow it there
     for (const MenuRow& row : menuRows()) {

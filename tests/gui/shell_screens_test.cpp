@@ -22,6 +22,7 @@
 #include "support/scripted_prompt.h"
 #include "ui/dialog.h"
 #include "ui/entry_field.h"
+#include "ui/fonts.h"
 #include "ui/image_box.h"
 #include "users/rights.h"
 
@@ -166,6 +167,25 @@ TEST_F(ShellScreens, MainWindowWithItsMenuToolBarAndHotSpots) {
     w.menuAction("8")->trigger();
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(w.isVisible());
+}
+
+// Fault: in the program's font the last headings of the menu bar went behind the overflow
+// arrow on a screen 800 pixels wide.
+TEST_F(ShellScreens, TheMenuBarFitsAWindow800PixelsWide) {
+    Registry::global().set(users::kUserValue, Value::text("ADMIN"));
+    Registry::global().set(users::kRightsValue, Value::text(std::string(42, '6')));
+    const Registry& v = Registry::global();
+    QFont font = ui::makeFont(v.get("CFONT0").str(), std::stoi(v.get("CWIDTH0").str()),
+                              std::stoi(v.get("CHEIGHT0").str()), false);
+    if (font.pixelSize() < 13) font.setPixelSize(13);  // as the program sets it
+    MainWindowScreen w(prompt, &font);
+    w.resize(800, 600);
+    w.show();
+    QMenuBar* bar = w.menuBar();
+    EXPECT_LE(bar->sizeHint().width(), bar->width());
+    const QRect last = bar->actionGeometry(bar->actions().back());
+    EXPECT_TRUE(last.isValid() && last.right() < bar->width()) << last.right();
+    w.setFinishAnswer([] { return true; });
 }
 
 TEST_F(ShellScreens, ExitDialogButtons) {
