@@ -125,12 +125,7 @@ QImage mainPicture() {
     p.drawRect(500, 225, 32, 24);
     p.setBrush(QColor(30, 30, 30));
     for (int x : {300, 350, 430, 515}) p.drawEllipse(QPoint(x, 285), 14, 14);
-    // The indicator.
-    p.setBrush(QColor(15, 15, 15));
-    p.drawRoundedRect(270, 110, 150, 50, 6, 6);
-    p.setPen(QColor(80, 255, 80));
-    p.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 20, QFont::Bold));
-    p.drawText(QRect(270, 110, 150, 50), Qt::AlignCenter, QStringLiteral("12,345"));
+    // No indicator with a figure: an operator would read a drawn weight as the live one.
     const QColor faces[] = {QColor(30, 140, 70),  QColor(200, 110, 20), QColor(170, 40, 60),
                             QColor(40, 110, 190), QColor(120, 70, 160), QColor(60, 60, 70)};
     int i = 0;

@@ -126,15 +126,16 @@ CodeBrowserScreen::CodeBrowserScreen(CodeBrowser& browser, const CodeScreens& sc
     ui::GetOptions search;
     search.picture = "@!";
     search.changed = [this] { browser_.setSearchText(values_.get(kSearchValue).str()); };
-    // Leaving the text for the search button searches once, by the button: searching on
-    // the way out as well would step over the first hit.
+    // The search on leaving runs for Enter and Tab only. A click goes to what was clicked:
+    // a "not found" message in between would swallow it (and a click on the search button
+    // searches once, by the button, rather than stepping over the first hit).
     search.valid = [this] {
-        if (QApplication::focusWidget() != findButton_) browser_.csearch();
+        if (!searchField_->leftByMouse()) browser_.csearch();
         return true;
     };
-    searchLabel->setBuddy(d.get(kSearchValue, kAtSearchEntry, search));
-    findButton_ =
-        d.button("OBTN_FIND", kAtSearchButton, kSearchButton, [this] { browser_.csearch(); });
+    searchField_ = d.get(kSearchValue, kAtSearchEntry, search);
+    searchLabel->setBuddy(searchField_);
+    d.button("OBTN_FIND", kAtSearchButton, kSearchButton, [this] { browser_.csearch(); });
 
     ui::BrowseSpec spec = listSpec(t);
     spec.doubleClick = [this] { select(); };

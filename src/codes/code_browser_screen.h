@@ -4,11 +4,11 @@
 // CodeBrowserScreen builds the dialog the browser describes: the code and search texts
 // (entries bound to CGET1 and CGET2 of the dialog's own values, kept equal to the
 // browser's), the list of the table in index order (deleted records red), the seven buttons
-// and the record count. Leaving the code text goes to the code, leaving the search text
-// searches; Enter anywhere in the dialog (after the check of the entry it leaves) and a
-// double click on a row choose. Add and edit open the table's editor (CodeEditorScreen) and
-// after an add place the list's row on the new record. The browser attaches to the dialog
-// once it shows. run() shows it modally; tests use open().
+// and the record count. Leaving the code text goes to the code, leaving the search text by
+// Enter or Tab searches (left by a click, the click runs instead); Enter anywhere in the dialog
+// (after the check of the entry it leaves) and a double click on a row choose. Add and edit open
+// the table's editor (CodeEditorScreen) and after an add place the list's row on the new record.
+// The browser attaches to the dialog once it shows. run() shows it modally; tests use open().
 //
 // CodeScreens is what these screens need of the program; it must outlive them.
 // Thread rule: the user-interface thread only.
@@ -58,7 +58,7 @@ class CodeBrowserScreen {
     std::unique_ptr<ui::Dialog> dialog_;
     std::unique_ptr<RelayView> bridge_;
     ui::Browse* browse_ = nullptr;
-    QWidget* findButton_ = nullptr;
+    ui::EntryField* searchField_ = nullptr;
 };
 
 // POPCODE from the code-table menu: the browser of table 1..12 in maintenance mode, with the

@@ -86,14 +86,19 @@ bool CodeEditorForm::valid(std::string_view field) {
                    !trimBlanks(text(field)).empty();
         case FieldCheck::Required:
             return !trimBlanks(text(field)).empty();
-        case FieldCheck::Unit: {
+        case FieldCheck::NotNegative:
+            return notNegative(field);
+        case FieldCheck::Unit:
+        case FieldCheck::OptionalUnit: {
             std::string unit = text(field);
+            const bool empty = trimBlanks(unit).empty();
             const bool ok = pickCode({access_, prompt_, view_, kUnitTable, unit, controlName(field),
                                       std::string(codeTable(def_.tableNo)->alias), false},
                                      unitDialog_);
             buffers_.set(bufferName(field), Value::text(unit));
             view_.refresh(controlName(field));
-            return ok;
+            // Without this an empty optional unit kept Enter and Esc going round in circles.
+            return ok || (empty && f->check == FieldCheck::OptionalUnit);
         }
     }
     return true;
@@ -105,7 +110,20 @@ bool CodeEditorForm::userButtons() const {
                             access_.workspace().values()) == kHighestLevel;
 }
 
+bool CodeEditorForm::notNegative(std::string_view field) {
+    const Value* v = buffers_.find(bufferName(field));
+    if (!v || !v->isNumber() || v->num() >= 0) return true;
+    prompt_.alert(kNegative, kNoDataTitle);
+    return false;
+}
+
 void CodeEditorForm::save() {
+    // A click on the save button leaves no field to check: a negative value is caught here.
+    for (const EditorField& f : def_.fields)
+        if (f.check == FieldCheck::NotNegative && !notNegative(f.field)) {
+            view_.focus(controlName(f.field));
+            return;
+        }
     saved_ = true;
     view_.close();
 }

@@ -7,8 +7,11 @@
 // end of the table says so and returns false: the screen then shows nothing. valid(field)
 // is the check of a field when it is left: the code must be given and unique (codchk against
 // the old code), a name must be given, a product's unit must be an existing unit (the unit
-// picker, which can neither add, edit nor delete, shown through `unitDialog`). save() and
-// cancel() close the dialog; finish(), once it has closed, writes every buffer of the
+// picker, which can neither add, edit nor delete, shown through `unitDialog`); the second and
+// third units may stay empty: a pick cancelled on them while empty leaves them empty and passes.
+// Prices, rates and weights may not be negative (said in a message, at the field and again
+// at save(), which then keeps the dialog open with the focus on the field).
+// save() and cancel() close the dialog; finish(), once it has closed, writes every buffer of the
 // editor's fields back after a save with a code given (a new record appended, or the record
 // locked, waiting without limit; committed, locks released) and otherwise returns to the
 // remembered record. After an add the table stands on the new record.
@@ -31,7 +34,9 @@
 
 namespace wb::codes {
 
-enum class FieldCheck { None, Key, Required, Unit };
+// OptionalUnit: a unit that may stay empty; a pick cancelled on it while empty passes.
+// NotNegative: a price, rate or weight, zero or more.
+enum class FieldCheck { None, Key, Required, Unit, OptionalUnit, NotNegative };
 
 struct EditorField {
     std::string_view field;
@@ -64,6 +69,7 @@ class CodeEditorForm {
     static constexpr const char* kNoData = "ไม่มีข้อมูลในตารางรหัส !";
     static constexpr const char* kNoDataTitle = "  ส่วนแก้ไขข้อมูลในตารางรหัส";
     static constexpr const char* kUnitLabel = "ราคา";  // before the product's price rows
+    static constexpr const char* kNegative = "ราคา อัตราส่วนและน้ำหนัก ต้องไม่ติดลบ !";
 
     enum class Outcome { Nothing, Added, Edited };
 
@@ -93,6 +99,7 @@ class CodeEditorForm {
   private:
     WorkArea& area();
     std::string text(std::string_view field) const;
+    bool notNegative(std::string_view field);
 
     TableAccess& access_;
     Prompt& prompt_;

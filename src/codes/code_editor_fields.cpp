@@ -25,12 +25,12 @@ constexpr auto kCompany = party("&รหัสลูกค้า", "&ชื่�
 constexpr EditorField kProduct[] = {
     {"CODE", "&รหัสสินค้า", "@!", C::Key},
     {"NAME", "&ชื่อสินค้า", "", C::Required},
-    {"PRICE1", CodeEditorForm::kUnitLabel, "99,999.999"},
+    {"PRICE1", CodeEditorForm::kUnitLabel, "99,999.999", C::NotNegative},
     {"UNIT1", "", "@!", C::Unit, true},
-    {"PRICE2", "", "99,999.999"},
-    {"UNIT2", "", "@!", C::Unit, true},
-    {"PRICE3", "", "99,999.999"},
-    {"UNIT3", "", "@!", C::Unit, true},
+    {"PRICE2", "", "99,999.999", C::NotNegative},
+    {"UNIT2", "", "@!", C::OptionalUnit, true},
+    {"PRICE3", "", "99,999.999", C::NotNegative},
+    {"UNIT3", "", "@!", C::OptionalUnit, true},
     {"REMARKS", "&หมายเหตุ"},
 };
 constexpr EditorField kEmployee[] = {
@@ -45,22 +45,22 @@ constexpr EditorField kWhouse[] = {
 constexpr EditorField kUnit[] = {
     {"CODE", "&รหัสหน่วยนับ", "@!", C::Key},
     {"NAME", "&ชื่อหน่วยนับ", "", C::Required},
-    {"RATE", "&อัตราส่วน"},
+    {"RATE", "&อัตราส่วน", "", C::NotNegative},
     {"REMARKS", "&หมายเหตุ"},
 };
 constexpr EditorField kTruck[] = {
     {"CODE", "&รหัสทะเบียนรถ", "@!", C::Key},
     {"NAME", "&ชื่อทะเบียนรถ", "", C::Required},
     {"DRIVER", "&คนขับรถ"},
-    {"WEIGHT", "&น้ำหนักรถ", "99,999"},
+    {"WEIGHT", "&น้ำหนักรถ", "99,999", C::NotNegative},
     {"REMARKS", "&หมายเหตุ"},
 };
 // Moisture, impurity and quality grades differ only in the code's label.
 constexpr std::array<EditorField, 5> grade(std::string_view codeLabel) {
     return {{{"CODE", codeLabel, "@!", C::Key},
              {"NAME", "ราย&ละเอียด", "", C::Required},
-             {"PRICE", "หัก&ราคา/ตัน", "99,999.999"},
-             {"WEIGHT", "หัก&น้ำหนัก/ตัน", "99,999.99"},
+             {"PRICE", "หัก&ราคา/ตัน", "99,999.999", C::NotNegative},
+             {"WEIGHT", "หัก&น้ำหนัก/ตัน", "99,999.99", C::NotNegative},
              {"REMARKS", "&หมายเหตุ"}}};
 }
 constexpr auto kMoisture = grade("&รหัสความชื้น");

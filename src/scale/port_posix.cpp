@@ -7,12 +7,17 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -50,6 +55,29 @@ void signal(int fd) {
     while (r < 0 && errno == EINTR);
 }
 
+// Pseudo-terminal slaves: the Unix 98 majors 136-143 and the old BSD-style major 3.
+bool isPseudoTerminal(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned m = major(st.st_rdev);
+    return (m >= 136 && m <= 143) || m == 3;
+}
+
+std::mutex noteMutex;
+PortNoteSink noteSink;
+
+// Passes a note on once per device for the life of the process: a dialog opens the port
+// at every reading, and the log should not fill with the same line.
+void noteOnce(const std::string& device, const std::string& text) {
+    static std::set<std::string> noted;
+    std::lock_guard lock(noteMutex);
+    if (!noted.insert(device).second) return;
+    if (noteSink)
+        noteSink(text);
+    else
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 void drain(int fd) {
     uint64_t count;
     ssize_t r;
@@ -58,6 +86,11 @@ void drain(int fd) {
 }
 
 }  // namespace
+
+void setPortNoteSink(PortNoteSink sink) {
+    std::lock_guard lock(noteMutex);
+    noteSink = std::move(sink);
+}
 
 CommDevices defaultCommDevices() {
     return {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
@@ -79,6 +112,7 @@ class PosixComm::Port {
   public:
     static std::unique_ptr<Port> open(const std::string& device, std::string& error) {
         std::unique_ptr<Port> p(new Port);
+        p->device_ = device;
         p->fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (p->fd_ < 0) {
             error = device + ": " + std::strerror(errno);
@@ -159,7 +193,22 @@ class PosixComm::Port {
         t.c_cc[VMIN] = 1;
         t.c_cc[VTIME] = 0;
         if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0) return false;
-        return ::tcsetattr(fd_, TCSANOW, &t) == 0;
+        if (::tcsetattr(fd_, TCSANOW, &t) == 0) return true;
+        const int why = errno;
+        if (!isPseudoTerminal(fd_)) return false;
+        // A pseudo-terminal always carries 8 bits without parity, and once it has been set
+        // up it refuses any other framing (EINVAL). It stands for a real line in demos and
+        // tests: take 8 bits there, ISTRIP still masks what a 7-bit line would not carry.
+        t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR);
+        t.c_cflag |= CS8;
+        t.c_iflag &= ~INPCK;
+        if (::tcsetattr(fd_, TCSANOW, &t) != 0) return false;
+        if (s.dataBits != 8 || s.parity != LineState::Parity::None)
+            noteOnce(device_, device_ + ": a pseudo-terminal cannot take " +
+                                  std::to_string(s.dataBits) + " data bits with parity " +
+                                  static_cast<char>(s.parity) + " (" + std::strerror(why) +
+                                  "); it carries 8 bits without parity");
+        return true;
     }
 
     size_t read(char* buffer, size_t size) { return size ? ring_.take(buffer, size) : 0; }
@@ -224,6 +273,7 @@ class PosixComm::Port {
         return e;
     }
 
+    std::string device_;
     int fd_ = -1;
     int stopFd_ = -1;
     int wakeFd_ = -1;

@@ -17,12 +17,18 @@
 // its own descriptor, joins it, and only then closes the device, so it returns when the
 // thread can no longer touch the port.
 //
+// setcommstate() on a pseudo-terminal (scalesim, socat) that refuses the framing asked for
+// takes 8 bits without parity instead and notes it once per device for the log, through
+// setPortNoteSink() (standard error when none is set); on any other device a framing the
+// driver refuses makes setcommstate() false.
+//
 // The queue sizes of opencomm() are advice the POSIX driver has no use for.
 // Thread rule: as Comm: one user thread, plus each port's reader thread.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +41,10 @@ namespace wb::scale {
 
 using CommDevices = std::array<std::string, 4>;  // COM1 .. COM4
 CommDevices defaultCommDevices();                // /dev/ttyS0 .. /dev/ttyS3
+
+// Where notes for the log go (one line each, English); empty: standard error.
+using PortNoteSink = std::function<void(const std::string&)>;
+void setPortNoteSink(PortNoteSink sink);
 
 // The most bytes one wake-up of a reader thread moves into the ring.
 constexpr size_t kMaxWakeBytes = 1023;

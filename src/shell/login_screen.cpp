@@ -13,8 +13,14 @@ constexpr const char* kPassEntry = "CPASS";
 
 }  // namespace
 
+QWidget* QtUserDialogs::owner() const {
+    // Over the dialog that asks (the rights editor), not under it beside the main window.
+    QWidget* w = ui::dialogOwner();
+    return w ? w : parent_;
+}
+
 void QtUserDialogs::legend() {
-    ui::Dialog d(users::kLegendTitle, users::kLegendWidth, users::kLegendHeight, parent_, font_);
+    ui::Dialog d(users::kLegendTitle, users::kLegendWidth, users::kLegendHeight, owner(), font_);
     int row = 5;
     int i = 0;
     for (const std::string& line : users::levelLegend()) {
@@ -30,7 +36,7 @@ void QtUserDialogs::legend() {
 void QtUserDialogs::notice(const std::string& text) {
     Registry values;
     values.set("CNOTICE", Value::text(text));
-    ui::Dialog d(users::kNoticeTitle, users::kNoticeWidth, users::kNoticeHeight, parent_, font_,
+    ui::Dialog d(users::kNoticeTitle, users::kNoticeWidth, users::kNoticeHeight, owner(), font_,
                  &values);
     // The box is as the form says; it is given the dialog's width so the text can be read.
     d.multiGet("CNOTICE", {5, 5, 270, 175}, true);

@@ -30,6 +30,8 @@ class QtUserDialogs : public users::UserDialogs {
     void notice(const std::string& text) override;
 
   private:
+    QWidget* owner() const;  // the active dialog, else the parent given
+
     QWidget* parent_;
     const QFont* font_;
 };

@@ -35,12 +35,11 @@ std::span<const ToolButton> toolButtons();
 // The parent path of a path ("6.2.1" -> "6.2", "1" -> "").
 std::string_view parentPath(std::string_view path);
 
-// The window title before the company name, the credit line before the credit name, the
-// picture's stamp and the resting text of the message bar.
+// The window title before the company name, the credit line before the credit name and the
+// resting text of the message bar.
 inline constexpr const char* kWindowTitle = "  โปรแกรมชั่งรถบรรทุก สำหรับ ";
 inline constexpr const char* kCreditPrefix = " ออกแบบและพัฒนาโดย    ";
 inline constexpr const char* kCreditName = "ทีมพัฒนาระบบชั่งน้ำหนัก";
-inline constexpr const char* kStamp = "UPDATE 02/05/2014";
 inline constexpr const char* kRestingMessage = "ระบบบันทึกการชั่งรถบรรทุก";
 // What a command whose screen is not in this version says.
 inline constexpr const char* kNotReady = "ส่วนนี้ยังไม่พร้อมใช้งานในรุ่นนี้";

@@ -1,8 +1,6 @@
 #include "shell/main_window_screen.h"
 
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -22,8 +20,10 @@
 #include "ui/actions.h"
 #include "ui/dialog.h"
 #include "ui/image_box.h"
+#include "ui/keyboard_lights.h"
 #include "ui/launcher.h"
 #include "ui/qt_text.h"
+#include "ui/text_editor.h"
 
 namespace wb::shell {
 
@@ -38,17 +38,6 @@ std::string valueText(const char* name) {
     return v && v->isText() ? v->str() : std::string();
 }
 
-// A keyboard light's state from the kernel's LED class; false where it cannot be read.
-bool ledOn(const char* suffix) {
-    const QDir leds(QStringLiteral("/sys/class/leds"));
-    for (const QString& name : leds.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!name.endsWith(QLatin1String(suffix))) continue;
-        QFile f(leds.filePath(name + QStringLiteral("/brightness")));
-        if (f.open(QIODevice::ReadOnly) && f.readAll().trimmed() != "0") return true;
-    }
-    return false;
-}
-
 QPrinter& programPrinter() {
     static QPrinter printer;
     return printer;
@@ -59,7 +48,14 @@ QPrinter& programPrinter() {
 MainWindowScreen::MainWindowScreen(Prompt& prompt, const QFont* font)
     : prompt_(prompt),
       form_(prompt, {[this] { close(); }, [this] { printSetup(); },
-                     [this](const std::string& command) { ui::winExec(command, {}, prompt_); }}) {
+                     [this](const std::string& command) {
+                         // Our own editor: it reads and writes the site's code page 874 files.
+                         if (command == "NotePad")
+                             ui::textEditor(prompt_, {}, this,
+                                            font_.family().isEmpty() ? nullptr : &font_);
+                         else
+                             ui::winExec(command, {}, prompt_);
+                     }}) {
     setObjectName("MainWindow");
     setProperty("wbKeyBindings", true);
     if (font) {
@@ -87,6 +83,10 @@ QString MainWindowScreen::pictureFile(const std::string& name) const {
 }
 
 void MainWindowScreen::buildMenu() {
+    // Narrower items than the style's: the eight Thai headings then fit a screen 800
+    // pixels wide instead of the last ones hiding behind the overflow arrow.
+    menuBar()->setStyleSheet(
+        QStringLiteral("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 3px 4px; }"));
     std::map<std::string, QMenu*, std::less<>> menus;
     QMenu* last = nullptr;  // where the previous row went: separators follow it there
     for (const MenuRow& row : menuRows()) {
@@ -164,12 +164,6 @@ void MainWindowScreen::buildPicture() {
     picture_->setCursor(Qt::PointingHandCursor);
     picture_->setLeftClick(
         [this](int row, int col) { ui::runAction([this, row, col] { form_.mapsel(row, col); }); });
-    picture_->setPaint([](QPainter& p) {
-        const SayText s = sayText();
-        p.setPen(ui::colour(static_cast<uint32_t>(s.colour)));
-        p.setBackgroundMode(Qt::TransparentMode);
-        p.drawText(QPoint(s.left, s.top + p.fontMetrics().ascent()), ui::fromUtf8(s.text));
-    });
 
     credit_ = new QLabel(ui::fromUtf8(std::string(kCreditPrefix) + kCreditName), area);
     credit_->setObjectName("Credit");
@@ -208,10 +202,11 @@ void MainWindowScreen::buildMessageBar() {
 void MainWindowScreen::tick() {
     clock_->setText(QString::fromStdString(date::timeOfDay()));
     date_->setText(QString::fromStdString(date::dtoc(date::today())));
+    const ui::KeyboardLights lights = ui::keyboardLights();
     QStringList on;
-    on << (ledOn("capslock") ? QStringLiteral("CAPS") : QStringLiteral("    "));
-    on << (ledOn("numlock") ? QStringLiteral("NUM") : QStringLiteral("   "));
-    on << (ledOn("scrolllock") ? QStringLiteral("SCRL") : QStringLiteral("    "));
+    on << (lights.caps ? QStringLiteral("CAPS") : QStringLiteral("    "));
+    on << (lights.num ? QStringLiteral("NUM") : QStringLiteral("   "));
+    on << (lights.scroll ? QStringLiteral("SCRL") : QStringLiteral("    "));
     keys_->setText(on.join(QLatin1Char(' ')));
 }
 

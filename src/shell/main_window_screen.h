@@ -1,8 +1,9 @@
 // MainWindowScreen: the program's main window over MainWindowForm. A frame titled with the
 // company name (CHLINE), the full menu and the tool bar (message-bar texts while pointed
-// at), the main picture with its hot-spots (MAPSEL) and its stamp (SAYTEXT), the credit
-// line under it, and a message bar with its resting text, the keyboard state, the date and
-// a clock. Closing it, however asked, goes through the exit dialog (FINISH).
+// at), the main picture with its hot-spots (MAPSEL) and nothing written over it (a
+// drawn weight or date would be read as live), the credit line under it, and a message bar with its
+// resting text, the keyboard state, the date and a clock. Closing it, however asked, goes through
+// the exit dialog (FINISH).
 //
 // Screens of the other parts plug in by routine name through form().registerScreen();
 // commands without a screen say that their part is not available yet.

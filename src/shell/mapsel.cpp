@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
-#include "shell/main_window_menu.h"
-
 namespace wb::shell {
 
 const users::EntryPoint* mapselEntry(int row, int column) {
     return users::hotSpotAt(row, column);
-}
-
-SayText sayText() {
-    return {kStamp, 440, 15, 65535};
 }
 
 PicturePlace picturePlace(int screenWidth, int screenHeight) {

@@ -23,9 +23,13 @@ constexpr VarsetField kFields[] = {
     {1, "Port#&2", "CCPORT2", kPortPicture, C::None},
     {1, "Port#&3", "CCPORT3", kPortPicture, C::None},
     {1, "Port#&4", "CCPORT4", kPortPicture, C::None},
-    {1, "เครื่อง&ชั่ง", "CCPORT", "9", C::None},
+    {1, "เครื่อง&ชั่ง", "CCPORT", "9", C::Scale},
     {1, "I/O &Port", "CIOADDR", "99999", C::None},
     {1, "Line &Feed", "CPLENGHT", "99999", C::None},
+    {1, "อุปกรณ์ 1", "CDEVICE1", "@S30", C::Device},
+    {1, "อุปกรณ์ 2", "CDEVICE2", "@S30", C::Device},
+    {1, "อุปกรณ์ 3", "CDEVICE3", "@S30", C::Device},
+    {1, "อุปกรณ์ 4", "CDEVICE4", "@S30", C::Device},
     {2, "เ&สียงพูด", "CSYSSOUND", "!", C::YesNo},
     {2, "&บรรทัด", "CPAGEL", "99999", C::None},
     {2, "&บันทึกแก้ไข", "CAUDITR", "!", C::YesNo},
@@ -66,18 +70,39 @@ void VarsetForm::open() {
     prompt_.sound(kOpenSound);
 }
 
-bool VarsetForm::valid(std::string_view variable) const {
+bool VarsetForm::valid(std::string_view variable) {
     const VarsetField* f = findField(variable);
     if (!f) return true;
     const Value* v = values_.find(f->variable);
     const std::string text = v && v->isText() ? v->str() : std::string();
+    const std::string_view given = trimBlanks(text);
     switch (f->check) {
-        case C::Path:
-            return endsWithSeparator(text);
-        case C::YesNo: {
-            std::string_view t = trimBlanks(text);
-            return equalNoCase(t, "Y") || equalNoCase(t, "N");
+        case C::Path: {
+            if (given.empty()) {
+                prompt_.alert(kNoPath, kTitle);
+                return false;
+            }
+            if (endsWithSeparator(text)) return true;
+            // A folder typed without its final separator gets it, in the style typed.
+            std::string fixed(text.substr(0, text.find_last_not_of(' ') + 1));
+            fixed += fixed.find('/') == std::string::npos && fixed.find('\\') != std::string::npos
+                         ? '\\'
+                         : '/';
+            if (fixed.size() < kPathWidth) fixed.resize(kPathWidth, ' ');
+            values_.set(f->variable, Value::text(std::move(fixed)));
+            view_.refresh(control(f->variable));
+            return true;
         }
+        case C::YesNo:
+            return equalNoCase(given, "Y") || equalNoCase(given, "N");
+        case C::Scale:
+            if (given.size() == 1 && given[0] >= '1' && given[0] <= '4') return true;
+            prompt_.alert(kBadScale, kTitle);
+            return false;
+        case C::Device:
+            if (!given.empty()) return true;
+            prompt_.alert(kNoDevice, kTitle);
+            return false;
         case C::None:
             break;
     }
@@ -104,6 +129,8 @@ bool VarsetForm::closed() {
         if (!v || !v->isText()) continue;
         if (f.check == C::Path)
             values_.set(f.variable, Value::text(normalisePath(v->str(), f.variable, file)));
+        else if (f.check == C::Device || f.check == C::Scale)
+            values_.set(f.variable, Value::text(std::string(trimBlanks(v->str()))));
         else if (f.check == C::YesNo)
             values_.set(f.variable, Value::text(cp874::upper(trimBlanks(v->str()))));
     }

@@ -1,6 +1,6 @@
 // VarsetForm: the logic of the settings dialog (VARSET).
 //
-// The dialog "  ส่วนการกำหนดค่าตัวแปรต่างๆ", 480 x 300, holds three tabbed pages of entry
+// The dialog "  ส่วนการกำหนดค่าตัวแปรต่างๆ", 480 x 400, holds three tabbed pages of entry
 // fields (fields(): page, label, program-wide value, picture, check) and one button
 // "&ตกลง" that closes it. Each field is bound to its program-wide value; its control is
 // named like the value with O for C (CDRV1 -> ODRV1, CSYSSOUND -> OSYSSOUND).
@@ -9,9 +9,12 @@
 //   open()      when the dialog opens: the four paths are padded with blanks for editing
 //               (to 60 characters, or their own length when longer) and sound 7 plays;
 //   valid(v)    when the field of value v is left: false keeps the focus there. A path
-//               must end with a separator ('/' or '\'; a blank path fails); the switches
-//               Sound, Audit and Preview must be "Y" or "N"; other fields have only their
-//               pictures;
+//               typed without its final separator gets one ('/', or '\' for a path
+//               written with '\'); a blank path fails with a message; the switches Sound,
+//               Audit and Preview must be "Y" or "N"; the default scale is 1 to 4 and a
+//               scale's serial device (CDEVICE1-CDEVICE4, section Comm keys Device1 to
+//               Device4) must be given, each saying why in a message when not; other
+//               fields have only their pictures;
 //   ok()        for the button: the view is asked to close;
 //   canClose()  before the dialog closes, by the button or by its close box: false (with
 //               the focus on the first field that fails its check) keeps it open;
@@ -34,7 +37,7 @@
 
 namespace wb::shell {
 
-enum class VarsetCheck { None, Path, YesNo };
+enum class VarsetCheck { None, Path, YesNo, Scale, Device };
 
 struct VarsetField {
     int page;              // index into VarsetForm::pages()
@@ -49,9 +52,12 @@ class VarsetForm {
     static constexpr const char* kTitle = "  ส่วนการกำหนดค่าตัวแปรต่างๆ";
     static constexpr const char* kOk = "&ตกลง";
     static constexpr int kWidth = 480;
-    static constexpr int kHeight = 300;
+    static constexpr int kHeight = 400;  // room for the four serial devices
     static constexpr size_t kPathWidth = 60;
     static constexpr int kOpenSound = 7;
+    static constexpr const char* kNoPath = "ต้องระบุโฟลเดอร์ของแฟ้มข้อมูล !";
+    static constexpr const char* kBadScale = "หมายเลขเครื่องชั่งต้องเป็น 1 ถึง 4 !";
+    static constexpr const char* kNoDevice = "ต้องระบุอุปกรณ์พอร์ตของเครื่องชั่ง เช่น /dev/ttyS0 !";
 
     static std::span<const char* const> pages();
     static std::span<const VarsetField> fields();
@@ -61,7 +67,7 @@ class VarsetForm {
     VarsetForm(Registry& values, View& view, Prompt& prompt);
 
     void open();
-    bool valid(std::string_view variable) const;
+    bool valid(std::string_view variable);
     void ok();
     bool canClose();
     bool closed();

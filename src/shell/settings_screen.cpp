@@ -14,11 +14,11 @@ namespace wb::shell {
 
 namespace {
 // Layout in units of two pixels: the folder fills the dialog above the button.
-constexpr ui::Rect kFolder{4, 4, 232, 112};
-constexpr int kFirstRow = 5, kRowStep = 13;
+constexpr ui::Rect kFolder{4, 4, 232, 162};
+constexpr int kFirstRow = 5, kRowStep = 12;
 constexpr int kLabelCol = 8, kLabelWidth = 55;
 constexpr int kEntryCol = 68, kEntryHeight = 11;
-constexpr ui::Rect kOkButton{124, 95, 50, 15};
+constexpr ui::Rect kOkButton{172, 95, 50, 15};
 // Windows measures font heights at 96 dots per inch.
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 

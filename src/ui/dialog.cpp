@@ -77,19 +77,60 @@ class Dialog::Bridge : public View {
     Dialog& d_;
 };
 
+QPoint placedInside(const QRect& frame, const QRect& area) {
+    auto along = [](int at, int size, int from, int room) {
+        if (size >= room) return from;
+        return std::clamp(at, from, from + room - size);
+    };
+    return {along(frame.left(), frame.width(), area.left(), area.width()),
+            along(frame.top(), frame.height(), area.top(), area.height())};
+}
+
+namespace {
+
+QRect availableArea(const QWidget* w) {
+    QScreen* s = w->screen();
+    if (!s) s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
+// Moves a top-level window so that its frame lies inside the available screen area.
+void keepInside(QWidget* w) {
+    const QRect area = availableArea(w);
+    if (!area.isValid()) return;
+    QRect frame = w->frameGeometry();
+    if (!w->isVisible() && w->parentWidget()) {
+        // Not framed yet: count on the frame the parent's window has.
+        const QWidget* p = w->parentWidget()->window();
+        const QSize margins = p->frameGeometry().size() - p->geometry().size();
+        frame = QRect(w->pos(), w->size() + margins);
+    }
+    const QPoint to = placedInside(frame, area);
+    if (to != frame.topLeft()) w->move(w->pos() + (to - frame.topLeft()));
+}
+
+}  // namespace
+
+QWidget* dialogOwner() {
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    return QApplication::activeWindow();
+}
+
 Dialog::Dialog(std::string_view title, int width, int height, QWidget* parent, const QFont* font,
                Registry* values)
-    : QDialog(parent), values_(values ? *values : Registry::global()), target_(this) {
+    : QDialog(parent ? parent : dialogOwner()),
+      values_(values ? *values : Registry::global()),
+      target_(this) {
     setWindowTitle(fromUtf8(title));
     if (font) setFont(*font);
     const QFontMetrics fm(this->font());
     scale_ = std::max(1.0, fm.height() / kDesignLine);
-    if (QScreen* s = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+    if (QScreen* s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
         const QRect avail = s->availableGeometry();
         if (width > 0) scale_ = std::min(scale_, 0.95 * avail.width() / width);
         if (height > 0) scale_ = std::min(scale_, 0.90 * avail.height() / height);
     }
-    scale_ = std::max(scale_, 0.5);
+    scale_ = std::max(scale_, 0.1);  // fitting the screen comes before the ideal size
     setFixedSize(static_cast<int>(std::lround(std::max(1, width) * scale_)),
                  static_cast<int>(std::lround(std::max(1, height) * scale_)));
     bridge_ = std::make_unique<Bridge>(*this);
@@ -430,6 +471,15 @@ void Dialog::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
+void Dialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    keepInside(this);
+    // The window manager adds its frame after the window is mapped: look again then.
+    QTimer::singleShot(50, this, [this] {
+        if (isVisible()) keepInside(this);
+    });
+}
+
 void Dialog::reject() {
     if (cancel_) {
         if (!cancel_->isEnabled()) return;
@@ -482,6 +532,7 @@ void Dialog::prepare(const Activation& a) {
             area = s->availableGeometry();
         if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
     }
+    keepInside(this);
     if (a.init) {
         std::function<void()> init = a.init;
         QTimer::singleShot(0, this, [init] { runAction(init); });

@@ -3,7 +3,8 @@
 // Sizes. A dialog's width and height are given in design pixels; its controls' positions
 // and sizes in units of two design pixels, rows before columns (Rect). Everything is
 // multiplied by scale(): the dialog font's line height against the 16 pixels the layouts
-// were drawn for, never below 1, and shrunk when the dialog would not fit the screen.
+// were drawn for, never below 1, and shrunk when the dialog would not fit the screen's
+// available area. Shown, a dialog is centred on its parent and then moved inside that area.
 // A width or height of 0 takes the control's own size.
 //
 // Controls are named: an entry field, check box, multi-line box, list box or meter bound to
@@ -94,6 +95,15 @@ struct BitmapOptions {
     std::function<void(QPainter&)> paint{};
 };
 
+// The window a new dialog or message box belongs to: the active modal dialog, else the
+// active window; nullptr when there is none. A window given no parent is parented to it, so
+// it stays above the dialog that opened it instead of dropping behind the main window.
+QWidget* dialogOwner();
+
+// Where a window with that frame goes to lie inside `area`: moved no more than needed; one
+// larger than the area keeps the area's top-left corner (its title bar stays reachable).
+QPoint placedInside(const QRect& frame, const QRect& area);
+
 // How a dialog runs: centred on its parent (or the screen), an action once it is shown, and
 // the check asked before it closes.
 struct Activation {
@@ -166,6 +176,7 @@ class Dialog : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void reject() override;
     void done(int r) override;
     void closeEvent(QCloseEvent* e) override;

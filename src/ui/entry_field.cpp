@@ -159,9 +159,15 @@ void EntryField::inputMethodEvent(QInputMethodEvent* e) {
 }
 
 void EntryField::focusInEvent(QFocusEvent* e) {
+    leftByMouse_ = false;
     QLineEdit::focusInEvent(e);
     if (!hasSelectedText() && edit_.fixedMask() && e->reason() != Qt::MouseFocusReason)
         setCursorPosition(edit_.firstEditable());
+}
+
+void EntryField::focusOutEvent(QFocusEvent* e) {
+    leftByMouse_ = e->reason() == Qt::MouseFocusReason;
+    QLineEdit::focusOutEvent(e);
 }
 
 void EntryField::contextMenuEvent(QContextMenuEvent* e) {

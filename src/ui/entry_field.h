@@ -44,6 +44,9 @@ class EntryField : public QLineEdit {
     // The text shown, as code page 874 bytes.
     const std::string& bytes() const { return edit_.text(); }
     const PictureEdit& edit() const { return edit_; }
+    // True while the focus is away after a mouse click took it (a check that would show a
+    // message can leave the click to what was clicked); false again once it comes back.
+    bool leftByMouse() const { return leftByMouse_; }
 
     QSize sizeHint() const override;
 
@@ -54,6 +57,7 @@ class EntryField : public QLineEdit {
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
   private:
@@ -68,6 +72,7 @@ class EntryField : public QLineEdit {
     PictureEdit edit_;
     std::function<bool()> check_;
     std::function<void()> changed_;
+    bool leftByMouse_ = false;
 };
 
 }  // namespace wb::ui

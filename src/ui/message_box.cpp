@@ -14,6 +14,7 @@
 #include "base/date.h"
 #include "base/sound.h"
 #include "ui/actions.h"
+#include "ui/dialog.h"
 #include "ui/qt_text.h"
 
 namespace wb::ui {
@@ -25,8 +26,7 @@ const QString kYes = QStringLiteral("ใช่");
 const QString kNo = QStringLiteral("ไม่ใช่");
 
 QWidget* owner() {
-    if (QWidget* w = QApplication::activeModalWidget()) return w;
-    return QApplication::activeWindow();
+    return dialogOwner();
 }
 
 void plain(QMessageBox::Icon icon, const std::string& text, const std::string& title) {

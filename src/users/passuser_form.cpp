@@ -45,7 +45,7 @@ PassUserForm::Outcome PassUserForm::ok(std::string_view oldEntry, std::string_vi
     }
     if (blank(kept_) || decrypt(kept_) == old) {
         record_.write("PASS_W", encrypt(fresh));
-        warn(kChanged);
+        prompt_.info(kChanged, kTitle);  // good news: no warning icon, no warning tone
         return Outcome::Changed;
     }
     warn(kOldWrong);

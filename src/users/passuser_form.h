@@ -5,12 +5,12 @@
 // in upper case: the old password, the new one and the new one repeated (controls
 // kControls, labels kLabels). An entry cannot be left while it is all blanks (mayLeave).
 //
-// ok(old, new, repeat) closes the dialog and decides, always with tone 900 of one tick and
-// a warning box titled kTitle:
+// ok(old, new, repeat) closes the dialog and decides, each refusal with tone 900 of one
+// tick and a warning box titled kTitle:
 //   - new differs from repeat: kRepeatWrong, whatever the old entry; nothing is written;
 //   - the old entry is the password kept when the dialog opened, or no password was set
 //     then (PASS_W blank: how a first password is given): PASS_W := encrypt(new) under the
-//     record lock, committed; kChanged;
+//     record lock, committed; kChanged in an information box, without the tone;
 //   - otherwise kOldWrong; nothing is written.
 // An entry left all blanks (never visited: OK was pressed from an earlier one) is not an
 // answer: ok() focuses the first such entry and the dialog stays open, so a blank password

@@ -337,6 +337,72 @@ TEST_F(UnitFieldTest, AnUnknownUnitPickedInTheBrowserFillsTheField) {
     EXPECT_EQ(OnDisk(kProductTable).at("P1").at("UNIT3"), "TON");
 }
 
+// Fault: an empty third unit opened the unit list at Enter, Esc returned to the same empty
+// field and only a mouse click could save. Walked with Enter (each field checked as it is
+// left) and Esc in every list, the record saves; an empty first unit still holds the focus.
+TEST_F(UnitFieldTest, TheProductEditorWalkedWithEnterAndEscSaves) {
+    auto form = Editor([](CodeBrowser&) {});  // Esc: closed without a pick
+    ASSERT_TRUE(form->open());
+    Type(kProductTable, "UNIT1", "KG");
+    Type(kProductTable, "UNIT3", "");
+    for (const EditorField& f : form->def().fields) EXPECT_TRUE(form->valid(f.field)) << f.field;
+    EXPECT_EQ(shown_, 2) << "the empty second and third units each offered the list";
+    EXPECT_EQ(Buffer("UNIT2"), std::string(10, ' '));
+    EXPECT_EQ(Buffer("UNIT3"), std::string(10, ' '));
+    form->save();
+    EXPECT_EQ(form->finish(), Outcome::Edited);
+    EXPECT_EQ(OnDisk(kProductTable).at("P1").at("UNIT1"), "KG");
+    EXPECT_EQ(OnDisk(kProductTable).at("P1").at("UNIT3"), "");
+
+    // The units that must hold an existing code still refuse a cancelled pick.
+    auto again = Editor([](CodeBrowser&) {});
+    ASSERT_TRUE(again->open());
+    Type(kProductTable, "UNIT1", "");
+    EXPECT_FALSE(again->valid("UNIT1"));
+    Type(kProductTable, "UNIT2", "LB");
+    EXPECT_FALSE(again->valid("UNIT2")) << "an unknown unit is not left as it is";
+}
+
+// Fault: a price of -1,250.750 went into PRODUCT.DBF. Negative prices, rates and weights
+// are refused when the field is left and again at save (a click on save leaves no field).
+TEST_F(UnitFieldTest, NegativePricesAndRatesAreRefusedInThai) {
+    auto form = Editor({});
+    ASSERT_TRUE(form->open());
+    buffers_.set("CPRICE1", Value::number(-1250.75, 9, 3));
+    EXPECT_FALSE(form->valid("PRICE1"));
+    ASSERT_EQ(prompt_.messages().size(), 1u);
+    EXPECT_EQ(prompt_.messages()[0].text, CodeEditorForm::kNegative);
+    EXPECT_EQ(prompt_.messages()[0].title, CodeEditorForm::kNoDataTitle);
+    form->save();
+    EXPECT_EQ(view_.closes, 0);
+    EXPECT_EQ(view_.focused.back(), "OPRICE1");
+    EXPECT_EQ(form->finish(), Outcome::Nothing);
+    EXPECT_EQ(OnDisk(kProductTable).at("P1").at("PRICE1").find('-'), std::string::npos);
+
+    buffers_.set("CPRICE1", Value::number(0, 9, 3));
+    EXPECT_TRUE(form->valid("PRICE1"));
+    buffers_.set("CPRICE3", Value::number(1250.75, 9, 3));
+    EXPECT_TRUE(form->valid("PRICE3"));
+    form->save();
+    EXPECT_EQ(view_.closes, 1);
+
+    // The unit's rate and a grade's deductions follow the same rule.
+    access_->close_all();
+    Browse(kUnitTable, "KG");
+    auto unit = Form(kUnitTable, false);
+    ASSERT_TRUE(unit->open());
+    buffers_.set("CRATE", Value::number(-1, 9, 3));
+    EXPECT_FALSE(unit->valid("RATE"));
+    for (int table : {8, 9, 10}) {
+        const EditorDef* def = editorDef(table);
+        for (const EditorField& f : def->fields) {
+            if (f.field == "PRICE" || f.field == "WEIGHT") {
+                EXPECT_EQ(f.check, FieldCheck::NotNegative) << table << " " << f.field;
+            }
+        }
+    }
+}
+
 TEST_F(EditorTest, OnlyTheEmployeeEditorWhenEditingAtLevelSixOffersUserButtons) {
     struct Case {
         int table;
@@ -378,7 +444,7 @@ TEST_F(EditorTest, EveryCodeTableHasAnEditorOfItsOwnFields) {
         EXPECT_EQ(def->fields[1].check, FieldCheck::Required);
         for (const EditorField& f : def->fields) {
             EXPECT_NE(catalogue::findField(*table.def, f.field), nullptr) << f.field;
-            EXPECT_EQ(f.check == FieldCheck::Unit,
+            EXPECT_EQ(f.check == FieldCheck::Unit || f.check == FieldCheck::OptionalUnit,
                       n == kProductTable && f.field.starts_with("UNIT"))
                 << f.field;
         }

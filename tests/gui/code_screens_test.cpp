@@ -1,5 +1,6 @@
 // The code-table browser and editors offscreen, on the code tables of a demo installation
 // made by wbctl init (five suppliers, five products, four units, employee ADMIN).
+#include <QApplication>
 #include <QColor>
 #include <QLabel>
 #include <QPushButton>
@@ -240,6 +241,33 @@ TEST_F(CodeScreensTest, TheSearchButtonAfterTypingSearchesOnce) {
         List(d)->setFocus();  // leaving it for elsewhere searches on from S002: no more
         EXPECT_TRUE(prompt_.said(kDataNotFound));
         EXPECT_EQ(Highlighted(d), "S002");
+    });
+}
+
+// Fault: with a text found nowhere in the search field, a click on a button showed "not
+// found" on the way out of the field and the click itself was lost. A click runs what was
+// clicked; Tab still searches on leaving.
+TEST_F(CodeScreensTest, AClickLeavingAMissingSearchTextRunsWhatWasClicked) {
+    FromMenu("5.1", [&](ui::Dialog& d) {
+        ui::EntryField* text = Field(d, "OGET2");
+        text->setFocus();
+        typeText(text, std::string("QQQ"));
+        QTest::mouseClick(Button(d, "OBTN_BOTTOM"), Qt::LeftButton);
+        EXPECT_EQ(Highlighted(d), "S005");
+        text->setFocus();
+        prompt_.answer(true);  // delete S005?
+        QTest::mouseClick(Button(d, "OBTN_DEL"), Qt::LeftButton);
+        const QVariant colour =
+            List(d)->model()->data(List(d)->model()->index(4, 0), Qt::ForegroundRole);
+        EXPECT_EQ(colour.value<QColor>(), QColor(255, 0, 0)) << "S005 marked deleted";
+        text->setFocus();
+        QTest::mouseClick(Field(d, "OGET1"), Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), Field(d, "OGET1"));
+        EXPECT_FALSE(prompt_.said(kDataNotFound));
+
+        text->setFocus();
+        press(text, Qt::Key_Tab);
+        EXPECT_TRUE(prompt_.said(kDataNotFound));
     });
 }
 

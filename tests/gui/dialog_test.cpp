@@ -12,13 +12,17 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
+#include <QWindow>
 #include <memory>
 #include <string>
 
 #include "base/cp874.h"
 #include "base/registry.h"
 #include "gui/gui_support.h"
+#include "shell/login_screen.h"
 #include "ui/entry_field.h"
 #include "ui/image_box.h"
 #include "ui/keys.h"
@@ -75,6 +79,93 @@ class DialogTest : public ::testing::Test {
     std::unique_ptr<Registry::Scope> scope_;
     std::unique_ptr<Dialog> dialog_;
 };
+
+// Runs `answer` on the first modal window other than `besides` that shows up.
+void whenOtherModal(QWidget* besides, std::function<void(QWidget*)> answer) {
+    auto* t = new QTimer;
+    QObject::connect(t, &QTimer::timeout, [t, besides, answer] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == besides) return;
+        t->stop();
+        t->deleteLater();
+        answer(w);
+    });
+    t->start(0);
+}
+
+// Fault: the rights level legend, parented to the main window, dropped the code browser,
+// the employee editor and the rights dialog behind the main window. Whatever a dialog
+// opens without naming a parent belongs to it, and the window system is told so.
+TEST_F(DialogTest, WhatADialogOpensStaysAboveIt) {
+    QWidget main;
+    main.resize(400, 300);
+    ASSERT_TRUE(guitest::showActive(&main));
+    Dialog& outer = make();
+    EXPECT_EQ(outer.parentWidget(), &main);
+    shell::QtUserDialogs dialogs(&main);
+    QtPrompt prompt;
+    bool ran = false;
+    guitest::whenModal<Dialog>([&](Dialog* d) {
+        ASSERT_EQ(d, &outer);
+        ran = true;
+        Dialog inner("  ใน", 100, 60, nullptr);
+        EXPECT_EQ(inner.parentWidget(), &outer);
+        inner.show();
+        ASSERT_NE(inner.windowHandle(), nullptr);
+        EXPECT_EQ(inner.windowHandle()->transientParent(), outer.windowHandle());
+        inner.hide();
+
+        QWidget* boxParent = nullptr;
+        QWindow* boxTransient = nullptr;
+        whenOtherModal(&outer, [&](QWidget* box) {
+            boxParent = box->parentWidget();
+            boxTransient = box->windowHandle()->transientParent();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        prompt.info("ข้อความ", "  ทดสอบ");
+        EXPECT_EQ(boxParent, &outer);
+        EXPECT_EQ(boxTransient, outer.windowHandle());
+
+        QWidget* legendParent = nullptr;
+        whenOtherModal(&outer, [&](QWidget* legend) {
+            legendParent = legend->parentWidget();
+            QTest::keyClick(legend, Qt::Key_Escape);
+        });
+        dialogs.legend();
+        EXPECT_EQ(legendParent, &outer) << "the legend stays above the dialog that asked";
+        outer.end();
+    });
+    outer.activate();
+    EXPECT_TRUE(ran);
+    dialog_.reset();  // before `main`, which would otherwise delete it as its child
+}
+
+// Fault: the unit list opened from the product editor ran past the bottom of the screen.
+// Centred on a parent low on the screen, or taller than the screen, a dialog still lies
+// inside the screen's available area.
+TEST_F(DialogTest, ADialogIsPlacedInsideTheScreenEvenWhenTallerThanIt) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget low;
+    low.setGeometry(area.right() - 150, area.bottom() - 80, 150, 80);
+    low.show();
+    struct Case {
+        int width, height;  // design pixels
+    } cases[] = {{606, 490}, {300, area.height() * 3}, {area.width() * 2, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Dialog d("  สูง", c.width, c.height, &low);
+        d.openModal();
+        EXPECT_LE(d.frameGeometry().height(), area.height());
+        EXPECT_LE(d.frameGeometry().width(), area.width());
+        EXPECT_TRUE(area.contains(d.frameGeometry()))
+            << d.frameGeometry().x() << "," << d.frameGeometry().y() << " "
+            << d.frameGeometry().width() << "x" << d.frameGeometry().height();
+        d.end();
+    }
+    EXPECT_EQ(placedInside(QRect(900, 700, 200, 100), QRect(0, 0, 1024, 768)), QPoint(824, 668));
+    EXPECT_EQ(placedInside(QRect(-50, 10, 200, 100), QRect(0, 0, 1024, 768)), QPoint(0, 10));
+    EXPECT_EQ(placedInside(QRect(30, 40, 200, 900), QRect(0, 0, 1024, 768)), QPoint(30, 0));
+}
 
 TEST_F(DialogTest, NumericFieldShowsSeparatorsAsDigitsAreTyped) {
     values_.declare("NWEIGHT", Value::number(0));

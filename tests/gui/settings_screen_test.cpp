@@ -99,10 +99,10 @@ TEST_F(SettingsScreen, AnInvalidEntryKeepsTheDialogOpenAndUnsaved) {
     struct Case {
         const char* control;
         const char* typed;
-    } cases[] = {{"ODRV2", "/srv/exe"}, {"OSYSSOUND", "X"}, {"OPRINTER", "Q"}};
+    } cases[] = {{"OCPORT", "9"}, {"OSYSSOUND", "X"}, {"OPRINTER", "Q"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
-        const std::string before = Reloaded().get("CDRV2").str();
+        const std::string before = Reloaded().get("CCPORT").str();
         VarsetScreen screen(values_, prompt_);
         screen.open();
         ui::Dialog& d = screen.dialog();
@@ -118,15 +118,15 @@ TEST_F(SettingsScreen, AnInvalidEntryKeepsTheDialogOpenAndUnsaved) {
         d.close();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(QApplication::focusWidget(), f);
-        EXPECT_EQ(Reloaded().get("CDRV2").str(), before);
+        EXPECT_EQ(Reloaded().get("CCPORT").str(), before);
         // Put right, it closes.
-        Retype(f, std::string(c.control) == "ODRV2" ? "/srv/exe/" : "y");
+        Retype(f, std::string(c.control) == "OCPORT" ? "2" : "y");
         d.close();
         EXPECT_FALSE(d.isVisible());
         EXPECT_TRUE(screen.finish());
     }
     const Registry saved = Reloaded();
-    EXPECT_EQ(saved.get("CDRV2").str(), "/srv/exe/");
+    EXPECT_EQ(saved.get("CCPORT").str(), "2");
     EXPECT_EQ(saved.get("CSYSSOUND").str(), "Y");
     EXPECT_EQ(saved.get("CPRINTER").str(), "Y");
 }

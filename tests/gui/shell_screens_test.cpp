@@ -22,6 +22,7 @@
 #include "support/scripted_prompt.h"
 #include "ui/dialog.h"
 #include "ui/entry_field.h"
+#include "ui/fonts.h"
 #include "ui/image_box.h"
 #include "users/rights.h"
 
@@ -130,6 +131,16 @@ TEST_F(ShellScreens, MainWindowWithItsMenuToolBarAndHotSpots) {
     EXPECT_EQ(w.credit()->y(), w.picture()->y() + 400 + 10);
     EXPECT_FALSE(w.clockLabel()->text().isEmpty());
 
+    // Nothing on the picture passes for a reading: the rows where a weight figure and a
+    // date stood hold only the sky's colour of that row (the sky changes only downwards).
+    const QImage shown = w.picture()->grab().toImage();
+    for (const QRect area : {QRect(250, 100, 190, 70), QRect(430, 5, 165, 40)})
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb sky = shown.pixel(area.left(), y);
+            for (int x = area.left(); x <= area.right(); ++x)
+                ASSERT_EQ(shown.pixel(x, y), sky) << "something drawn at " << x << "," << y;
+        }
+
     // A command whose screen is not in this version, from the menu and from the picture.
     w.menuAction("1.1")->trigger();
     ASSERT_EQ(prompt.messages().size(), 1u);
@@ -156,6 +167,25 @@ TEST_F(ShellScreens, MainWindowWithItsMenuToolBarAndHotSpots) {
     w.menuAction("8")->trigger();
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(w.isVisible());
+}
+
+// Fault: in the program's font the last headings of the menu bar went behind the overflow
+// arrow on a screen 800 pixels wide.
+TEST_F(ShellScreens, TheMenuBarFitsAWindow800PixelsWide) {
+    Registry::global().set(users::kUserValue, Value::text("ADMIN"));
+    Registry::global().set(users::kRightsValue, Value::text(std::string(42, '6')));
+    const Registry& v = Registry::global();
+    QFont font = ui::makeFont(v.get("CFONT0").str(), std::stoi(v.get("CWIDTH0").str()),
+                              std::stoi(v.get("CHEIGHT0").str()), false);
+    if (font.pixelSize() < 13) font.setPixelSize(13);  // as the program sets it
+    MainWindowScreen w(prompt, &font);
+    w.resize(800, 600);
+    w.show();
+    QMenuBar* bar = w.menuBar();
+    EXPECT_LE(bar->sizeHint().width(), bar->width());
+    const QRect last = bar->actionGeometry(bar->actions().back());
+    EXPECT_TRUE(last.isValid() && last.right() < bar->width()) << last.right();
+    w.setFinishAnswer([] { return true; });
 }
 
 TEST_F(ShellScreens, ExitDialogButtons) {

@@ -162,6 +162,23 @@ TEST(PosixComm, LineSettings) {
     EXPECT_FALSE(comm.setcommstate(ref, LineState{}));
 }
 
+// A pseudo-terminal takes 7 bits with even parity once and refuses it (EINVAL) at every
+// later opening; the port must still open, take its setting and read each time.
+TEST(PosixComm, TheSameLineOpensAndTakesItsSettingEveryTime) {
+    Pty pty;
+    PosixComm comm({pty.path});
+    LineState s;
+    ASSERT_TRUE(buildcommdcb("COM1:9600,E,7,1", s));
+    for (int round = 1; round <= 3; ++round) {
+        int ref = comm.opencomm("COM1");
+        ASSERT_GT(ref, 0) << "opening " << round << ": " << comm.lastError();
+        EXPECT_TRUE(comm.setcommstate(ref, s)) << "opening " << round;
+        pty.send("\x82\x31");
+        EXPECT_EQ(receive(comm, ref, 2), "\x02\x31") << "opening " << round;
+        EXPECT_TRUE(comm.closecomm(ref));
+    }
+}
+
 TEST(PosixComm, OneWakeUpMovesAtMost1023Bytes) {
     int p[2];
     ASSERT_EQ(::pipe2(p, O_NONBLOCK), 0);

@@ -86,6 +86,28 @@ TEST(ScaleEndToEnd, MovingThenStableThenTaken) {
     EXPECT_FALSE(d.form->reading());
 }
 
+// Fault: the second opening of a pseudo-terminal refused the 7-bit even-parity framing
+// (EINVAL), so only the first reading of a run worked and every later one said the port
+// setting was wrong. Each dialog opens, reads and closes the same line.
+TEST(ScaleEndToEnd, TheSameLineOpensAndReadsAgainAndAgain) {
+    Simulator sim({"--rate", "50", "--weight", "12340"});
+    std::vector<std::string> notes;
+    setPortNoteSink([&notes](const std::string& note) { notes.push_back(note); });
+    for (int round = 1; round <= 3; ++round) {
+        LiveDialog d(sim.path(), fastTicks());
+        ASSERT_TRUE(d.form->reading()) << "opening " << round;
+        d.runFor(5s);
+        ASSERT_TRUE(d.prompt.messages().empty())
+            << "opening " << round << ": " << d.prompt.messages()[0].text;
+        ASSERT_EQ(d.dialog.closes, 1) << "opening " << round;
+        ASSERT_TRUE(d.form->closed()) << "opening " << round;
+        EXPECT_EQ(d.registry.get("CWIN").num(), 12340) << "opening " << round;
+    }
+    setPortNoteSink({});
+    EXPECT_LE(notes.size(), 1u) << "the framing the line cannot take is noted once";
+    for (const std::string& n : notes) EXPECT_NE(n.find(sim.path()), std::string::npos) << n;
+}
+
 // Fault: a Toledo frame whose checksum equals STX (net 39990, tare 9590) read as 3999 on
 // every frame and was taken. The line is paced at 9600 baud, so ticks start reading at
 // any byte of a frame; taking by hand keeps the dialog reading for a second.

@@ -165,9 +165,6 @@ TEST(Mapsel, PictureCentredAcrossAndAThirdDown) {
     EXPECT_EQ(picturePlace(1024, 768).top, 122);
     EXPECT_EQ(picturePlace(500, 300).left, 0);  // a screen smaller than the picture
     EXPECT_EQ(picturePlace(500, 300).top, 0);
-    EXPECT_STREQ(sayText().text, "UPDATE 02/05/2014");
-    EXPECT_EQ(sayText().left, 440);
-    EXPECT_EQ(sayText().colour, 65535);
 }
 
 // The guard of every entry point, with a rights string that gives each position its own

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/inifile.h"
+#include "base/text.h"
 #include "shell/settings.h"
 #include "shell/settings_fixture.h"
 
@@ -36,29 +37,76 @@ TEST_F(VarsetTest, OpeningPadsThePathsWithoutCuttingThemAndPlaysItsSound) {
     EXPECT_EQ(view.refreshed, (std::vector<std::string>{"ODRV1", "ODRV2", "ODRV3", "ODRV4"}));
 }
 
-TEST_F(VarsetTest, FieldsCannotBeLeftWithAPathWithoutSeparatorOrASwitchOtherThanYOrN) {
+TEST_F(VarsetTest, FieldsCannotBeLeftWithAWrongValueAndSayWhy) {
     struct Case {
         const char *variable, *value;
         bool valid;
+        const char* message;  // what the person is told, "" for nothing
     } cases[] = {
-        {"CDRV1", "/srv/rigel/codes/                 ", true},
-        {"CDRV2", "C:\\RIGEL85\\", true},
-        {"cdrv2", "/srv/rigel/data", false},
-        {"CDRV3", "                    ", false},
-        {"CDRV4", "", false},
-        {"CSYSSOUND", "Y", true},
-        {"CSYSSOUND", "n", true},
-        {"CSYSSOUND", "X", false},
-        {"CAUDITR", "", false},
-        {"CPRINTER", "YES", false},
-        {"CCPORT1", "garbage", true},  // only its picture
-        {"CPAGEL", "", true},
+        {"CDRV1", "/srv/rigel/codes/                 ", true, ""},
+        {"CDRV2", "C:\\RIGEL85\\", true, ""},
+        {"cdrv2", "/srv/rigel/data", true, ""},  // the "/" is added
+        {"CDRV3", "                    ", false, VarsetForm::kNoPath},
+        {"CDRV4", "", false, VarsetForm::kNoPath},
+        {"CSYSSOUND", "Y", true, ""},
+        {"CSYSSOUND", "n", true, ""},
+        {"CSYSSOUND", "X", false, ""},
+        {"CAUDITR", "", false, ""},
+        {"CPRINTER", "YES", false, ""},
+        {"CCPORT1", "garbage", true, ""},  // only its picture
+        {"CPAGEL", "", true, ""},
+        {"CCPORT", "1", true, ""},
+        {"CCPORT", "4", true, ""},
+        {"CCPORT", "9", false, VarsetForm::kBadScale},
+        {"CCPORT", "0", false, VarsetForm::kBadScale},
+        {"CCPORT", " ", false, VarsetForm::kBadScale},
+        {"CDEVICE1", "/dev/ttyUSB0", true, ""},
+        {"CDEVICE4", "   ", false, VarsetForm::kNoDevice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        const size_t before = prompt.messages().size();
         values.set(c.variable, Value::text(c.value));
         EXPECT_EQ(form.valid(c.variable), c.valid);
+        if (*c.message) {
+            ASSERT_EQ(prompt.messages().size(), before + 1);
+            EXPECT_EQ(prompt.messages().back().text, c.message);
+            EXPECT_EQ(prompt.messages().back().title, VarsetForm::kTitle);
+        } else {
+            EXPECT_EQ(prompt.messages().size(), before);
+        }
     }
+}
+
+// Fault: a folder typed without its final "/" kept OK from closing, with no word why.
+TEST_F(VarsetTest, AFolderWithoutItsFinalSeparatorGetsItAndTheDialogCloses) {
+    form.open();
+    values.set("CDRV2", Value::text("/srv/rigel/data"));
+    values.set("CDRV3", Value::text("backup\\usb"));
+    ASSERT_TRUE(form.canClose());
+    EXPECT_EQ(std::string(trimBlanks(Text("CDRV2"))), "/srv/rigel/data/");
+    EXPECT_EQ(std::string(trimBlanks(Text("CDRV3"))), "backup\\usb\\");
+    EXPECT_EQ(view.refreshed.back(), "ODRV3");
+    ASSERT_TRUE(form.closed());
+    EXPECT_EQ(File().get("Path", "Exe"), "/srv/rigel/data/");
+    EXPECT_EQ(File().get("Path", "BackUp"), Dir() + "/backup/usb/");
+}
+
+// Fault: scale 9 was accepted and saved, though only scales 1 to 4 exist.
+TEST_F(VarsetTest, AScaleNumberOutsideOneToFourIsNeitherLeftNorSaved) {
+    const std::string before = ReadIni();
+    form.open();
+    values.set("CCPORT", Value::text("9"));
+    ASSERT_FALSE(form.canClose());
+    EXPECT_EQ(view.focused.back(), "OCPORT");
+    EXPECT_TRUE(prompt.said(VarsetForm::kBadScale));
+    EXPECT_EQ(ReadIni(), before);
+    values.set("CCPORT", Value::text("3"));
+    values.set("CDEVICE3", Value::text("/dev/ttyUSB1  "));
+    ASSERT_TRUE(form.canClose());
+    ASSERT_TRUE(form.closed());
+    EXPECT_EQ(File().get("Comm", "Default"), "3");
+    EXPECT_EQ(File().get("Comm", "Device3"), "/dev/ttyUSB1");
 }
 
 TEST_F(VarsetTest, ClosingByTheCloseBoxSavesAsOkDoes) {
@@ -96,7 +144,7 @@ TEST_F(VarsetTest, ClosingByTheCloseBoxSavesAsOkDoes) {
 TEST_F(VarsetTest, AnInvalidFieldKeepsTheDialogOpenWithTheFocusOnIt) {
     const std::string before = ReadIni();
     form.open();
-    values.set("CDRV4", Value::text("/srv/work"));
+    values.set("CDRV4", Value::text(""));
     values.set("CPRINTER", Value::text("Q"));
     EXPECT_FALSE(form.canClose());
     EXPECT_EQ(view.focused, std::vector<std::string>{"ODRV4"});
@@ -128,7 +176,7 @@ TEST(VarsetFields, EveryFieldIsASavedSettingOnAPageOfTheDialog) {
         EXPECT_TRUE(d->saved);
         EXPECT_LT(static_cast<size_t>(f.page), VarsetForm::pages().size());
     }
-    EXPECT_EQ(VarsetForm::fields().size(), 15u);
+    EXPECT_EQ(VarsetForm::fields().size(), 19u);
     EXPECT_EQ(VarsetForm::control("CSYSSOUND"), "OSYSSOUND");
 }
 

@@ -28,7 +28,7 @@ TEST_F(SettingsLoad, AFreshFileGetsEveryDefaultInTheOrderRead) {
         EXPECT_EQ(file.get(d.section, d.key), settingDefault(d, Ini()));
         ++keys;
     }
-    EXPECT_EQ(keys, 65u);
+    EXPECT_EQ(keys, 69u);
     // Sections in the order read, CRLF line ends, nothing else in the file.
     EXPECT_EQ(bytes.find("[Data]\r\nName=" + T("บริษัท ริเจล จำกัด") + "\r\nAddress1=\r\n"), 0u);
     size_t last = 0;
@@ -41,12 +41,13 @@ TEST_F(SettingsLoad, AFreshFileGetsEveryDefaultInTheOrderRead) {
     EXPECT_EQ(bytes.find('\n') - 1, bytes.find('\r'));
     size_t lines = 0;
     for (const std::string& l : file.lines()) lines += !l.empty();
-    EXPECT_EQ(lines, 65u + 6u);
+    EXPECT_EQ(lines, 69u + 6u);
 
     // The program-wide values.
     EXPECT_EQ(Text("CHLINE"), T("บริษัท ริเจล จำกัด"));
     EXPECT_EQ(Text("CCPORT3"), "09600,E,7,1,002,005,005");
     EXPECT_EQ(Text("CPLENGHT"), "5");
+    EXPECT_EQ(Text("CDEVICE2"), "/dev/ttyS1");  // the serial device behind scale 2
     EXPECT_EQ(Text("NINTERV"), "300");
     EXPECT_EQ(Text("CDRV1"), Dir() + "/CODES/");
     EXPECT_EQ(Text("CDRV2"), Dir() + "/DATA/");

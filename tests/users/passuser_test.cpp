@@ -22,15 +22,20 @@ class PassUserTest : public UsersTest {
         AddEmployee("NEWBIE", "พนักงานใหม่", "", "");
         AddEmployee("ZED", "ซี", "zzz", "");
     }
-    // The one warning shown, with its tone; fails when there were others.
-    std::string Warned() {
+    // The one message shown: a warning with its tone, or for a change made, a plain
+    // information box without a tone (it once showed the warning icon); fails when there
+    // were others.
+    std::string Told(bool changed = false) {
+        using Kind = wb::testing::ScriptedPrompt::Kind;
         EXPECT_EQ(prompt_.messages().size(), 1u);
-        EXPECT_EQ(prompt_.tones().size(), 1u);
-        if (prompt_.messages().empty() || prompt_.tones().empty()) return {};
-        EXPECT_EQ(prompt_.messages()[0].kind, wb::testing::ScriptedPrompt::Kind::Alert);
+        EXPECT_EQ(prompt_.tones().size(), changed ? 0u : 1u);
+        if (prompt_.messages().empty()) return {};
+        EXPECT_EQ(prompt_.messages()[0].kind, changed ? Kind::Info : Kind::Alert);
         EXPECT_EQ(prompt_.messages()[0].title, "  ส่วนการกำหนดรหัสผ่าน");
-        EXPECT_EQ(prompt_.tones()[0].freq, 900);
-        EXPECT_EQ(prompt_.tones()[0].ticks, 1);
+        if (!changed && !prompt_.tones().empty()) {
+            EXPECT_EQ(prompt_.tones()[0].freq, 900);
+            EXPECT_EQ(prompt_.tones()[0].ticks, 1);
+        }
         return prompt_.messages()[0].text;
     }
     bool LogsIn(const std::string& user, const std::string& password) {
@@ -77,7 +82,7 @@ TEST_F(PassUserTest, TheCasesOfAChange) {
         EXPECT_EQ(form.title(), "  AB - สมชาย");
         EXPECT_EQ(form.ok(c.oldEntry, c.newEntry, c.repeat), c.outcome);
         EXPECT_EQ(view_.closes, 1);
-        EXPECT_EQ(Warned(), c.message);
+        EXPECT_EQ(Told(c.outcome == Outcome::Changed), c.message);
         EXPECT_EQ(Stored("AB", "PASS_W"), c.stored);
     }
 }
@@ -96,7 +101,7 @@ TEST_F(PassUserTest, AFirstPasswordIsGivenWithAnyOldEntry) {
     PassUserForm form(*access_, prompt_, view_);
     EXPECT_EQ(form.title(), "  NEWBIE - พนักงานใหม่");
     EXPECT_EQ(form.ok("anything", "first", "first"), Outcome::Changed);
-    EXPECT_EQ(Warned(), "การเปลี่ยนรหัสใหม่เรียบร้อย");
+    EXPECT_EQ(Told(true), "การเปลี่ยนรหัสใหม่เรียบร้อย");
     EXPECT_TRUE(LogsIn("newbie", "FIRST"));
 }
 
