@@ -1,6 +1,6 @@
 // Expression evaluator speed: an index key evaluated per record, a weighing formula over
 // program-wide values, and compiling without the cache.
-// Targets: key <= 150 ns, formula <= 300 ns, compile <= 20 us.
+// Targets: key <= 150 ns, formula <= 300 ns, compile <= 20 us; the text searches below.
 #include <benchmark/benchmark.h>
 
 #include "base/date.h"
@@ -86,5 +86,22 @@ void BM_CompileFormula(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(wb::expr::compileUncached(kFormula));
 }
 BENCHMARK(BM_CompileFormula);
+
+// AT, $ and STRTRAN on a megabyte of one byte, the needle a run of it with another byte at
+// one end: linear, not the product of the lengths. Target: <= 20 ms each.
+void BM_SearchRepetitiveMegabyte(benchmark::State& state) {
+    wb::Registry reg;
+    reg.declare("CHAY", wb::Value::text(std::string(1 << 20, 'a')));
+    reg.declare("CNEEDLE", wb::Value::text(std::string(5000, 'a') + "b"));
+    reg.declare("CHEAD", wb::Value::text("b" + std::string(5000, 'a')));
+    wb::expr::Context ctx;
+    ctx.values = &reg;
+    const char* texts[] = {"AT(CNEEDLE, CHAY)", "CNEEDLE $ CHAY", "STRTRAN(CHAY, CNEEDLE, 'x')",
+                           "RAT(CHEAD, CHAY)"};
+    wb::expr::Compiled f = wb::expr::compileUncached(texts[state.range(0)]);
+    for (auto _ : state) benchmark::DoNotOptimize(wb::expr::eval(f, ctx));
+    state.SetLabel(texts[state.range(0)]);
+}
+BENCHMARK(BM_SearchRepetitiveMegabyte)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

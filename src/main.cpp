@@ -11,11 +11,11 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "base/numfmt.h"
 #include "base/registry.h"
 #include "base/sound.h"
 #include "codes/code_browser_screen.h"
@@ -24,6 +24,7 @@
 #include "shell/errorsys.h"
 #include "shell/login_screen.h"
 #include "shell/main_window_screen.h"
+#include "shell/settings_font.h"
 #include "shell/settings_screen.h"
 #include "shell/shell_prompt_screen.h"
 #include "shell/startup.h"
@@ -41,9 +42,6 @@ using namespace wb;
 constexpr const char* kNoThaiFont =
     "ไม่พบแบบอักษรภาษาไทยในเครื่องนี้ ข้อความภาษาไทยจะแสดงเป็นช่องสี่เหลี่ยม "
     "โปรดติดตั้งแพ็กเกจ fonts-thai-tlwg";
-// Windows draws its small sizes with hinted faces; Thai below this height is hard to read.
-constexpr int kMinScreenPixels = 13;
-
 std::string env(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
@@ -75,10 +73,10 @@ class DesktopHost : public shell::StartupHost {
 
     void createResources() override {
         const Registry& v = Registry::global();
-        const int height = static_cast<int>(numfmt::val(v.get("CHEIGHT0").str()).num());
-        const int width = static_cast<int>(numfmt::val(v.get("CWIDTH0").str()).num());
-        font_ = ui::makeFont(v.get("CFONT0").str(), width, height, false);
-        if (font_.pixelSize() < kMinScreenPixels) font_.setPixelSize(kMinScreenPixels);
+        std::string note;
+        const int pixels = shell::screenFontPixels(v, &note);
+        if (!note.empty()) std::fprintf(stderr, "weighbridge: %s\n", note.c_str());
+        font_ = ui::makeFont(v.get("CFONT0").str(), 0, -pixels, false);
         QApplication::setFont(font_);
         if (!ui::thaiFontInstalled()) prompt_.alert(kNoThaiFont, shell::kStartupTitle);
     }

@@ -10,6 +10,9 @@
 namespace wb::date {
 
 constexpr int32_t kEmpty = 0;
+// The first and last days that have a dd/mm/yyyy form: 01/01/0001 and 31/12/9999.
+constexpr int32_t kFirstDay = 1721426;
+constexpr int32_t kLastDay = 5373484;
 
 // Day number of a calendar day; 0 when the day does not exist (31/02, month 13, year 0).
 int32_t fromYmd(int year, int month, int day);

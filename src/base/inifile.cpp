@@ -1,10 +1,6 @@
 #include "base/inifile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "base/error.h"
 #include "base/inifile_fs.h"
@@ -53,36 +49,68 @@ bool isKeyLine(std::string_view raw) {
 
 }  // namespace
 
+// The name an entry is found by: section and key, upper-cased, apart.
+std::string nameOf(std::string_view upperSection, std::string_view upperKey) {
+    std::string n(upperSection);
+    n += '\n';  // no name holds a line break
+    n += upperKey;
+    return n;
+}
+
+void IniFile::addEntry(Entry e, size_t line) {
+    // The first of a repeated key is the one that counts.
+    names_.emplace(nameOf(e.section, e.key), entries_.size());
+    entries_.push_back(std::move(e));
+    lineOf_.push_back(line);
+}
+
 void IniFile::index() {
     entries_.clear();
+    lineOf_.clear();
+    names_.clear();
+    sections_.clear();
+    entries_.reserve(lines_.size());
+    lineOf_.reserve(lines_.size());
+    names_.reserve(lines_.size());
     std::string section;
     bool inSection = false;
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (auto h = headerOf(lines_[i])) {
             section = std::move(*h);
+            sections_.emplace(section, i);  // the first header of a name is where keys go
             inSection = true;
             continue;
         }
         if (!inSection || !isKeyLine(lines_[i])) continue;
         std::string_view line = trimSpace(lines_[i]);
         size_t eq = line.find('=');
-        entries_.push_back(Entry{section, upper(trimSpace(line.substr(0, eq))),
-                                 unquote(trimSpace(line.substr(eq + 1))), i});
+        addEntry(Entry{section, upper(trimSpace(line.substr(0, eq))),
+                       unquote(trimSpace(line.substr(eq + 1)))},
+                 i);
     }
 }
 
 IniFile IniFile::parse(std::string_view bytes) {
     IniFile ini;
+    const size_t lines = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+    ini.lines_.reserve(lines);
+    ini.ends_.reserve(lines);
     bool sawCrlf = false, sawLf = false;
     size_t pos = 0;
     while (pos < bytes.size()) {
-        size_t end = bytes.find('\n', pos);
+        // CR LF, LF alone and CR alone all end a line; each line keeps its own.
+        size_t end = bytes.find_first_of("\r\n", pos);
+        size_t endLength = 0;
+        if (end != std::string_view::npos)
+            endLength =
+                bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1;
         std::string_view raw = bytes.substr(pos, end == std::string_view::npos ? end : end - pos);
-        pos = end == std::string_view::npos ? bytes.size() : end + 1;
-        bool cr = !raw.empty() && raw.back() == '\r';
-        if (cr) raw.remove_suffix(1);
-        if (end != std::string_view::npos) (cr ? sawCrlf : sawLf) = true;
         ini.lines_.emplace_back(raw);
+        ini.ends_.emplace_back(end == std::string_view::npos ? std::string_view{}
+                                                             : bytes.substr(end, endLength));
+        if (endLength == 2) sawCrlf = true;
+        if (endLength == 1 && bytes[end] == '\n') sawLf = true;
+        pos = end == std::string_view::npos ? bytes.size() : end + endLength;
     }
     ini.crlf_ = sawCrlf || !sawLf;
     ini.index();
@@ -90,30 +118,21 @@ IniFile IniFile::parse(std::string_view bytes) {
 }
 
 std::optional<IniFile> IniFile::load(const std::string& path, std::string* error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        if (error) *error = path + ": is a folder, not a settings file";
+    std::string bytes, why;
+    if (!inifs::readRegularFile(path, inifs::kMaxSettingsBytes, bytes, why)) {
+        if (error) *error = why;
         return std::nullopt;
     }
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        if (error) *error = path + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::ostringstream s;
-    s << f.rdbuf();
-    if (f.bad()) {
-        if (error) *error = path + ": read error";
-        return std::nullopt;
-    }
-    return parse(s.str());
+    return parse(bytes);
+}
+
+IniFile::Entry* IniFile::find(std::string_view section, std::string_view key) {
+    auto it = names_.find(nameOf(upper(trimSpace(section)), upper(trimSpace(key))));
+    return it == names_.end() ? nullptr : &entries_[it->second];
 }
 
 const IniFile::Entry* IniFile::find(std::string_view section, std::string_view key) const {
-    std::string s = upper(trimSpace(section)), k = upper(trimSpace(key));
-    for (const Entry& e : entries_)
-        if (e.section == s && e.key == k) return &e;
-    return nullptr;
+    return const_cast<IniFile*>(this)->find(section, key);
 }
 
 bool IniFile::has(std::string_view section, std::string_view key) const {
@@ -142,37 +161,59 @@ void IniFile::set(std::string_view section, std::string_view key, std::string_vi
     v = std::string(trimSpace(v));
     if (isQuoted(v)) v = '"' + v + '"';
 
-    if (const Entry* e = find(section, key)) {
-        std::string& line = lines_[e->line];
+    // The index follows each change instead of being made again: a file of many keys takes
+    // many writes at start-up.
+    if (Entry* e = find(section, key)) {
+        const size_t at = lineOf_[static_cast<size_t>(e - entries_.data())];
+        std::string& line = lines_[at];
         line = line.substr(0, line.find('=') + 1) + v;
+        if (ends_[at].empty()) ends_[at] = newLineEnd();
+        e->value = unquote(v);
     } else {
         const std::string wanted = upper(section);
         size_t at = lines_.size();
-        bool found = false;
-        for (size_t i = 0; i < lines_.size() && !found; ++i) {
-            auto h = headerOf(lines_[i]);
-            if (!h || *h != wanted) continue;
-            found = true;
-            at = i + 1;
-            for (size_t j = i + 1; j < lines_.size() && !headerOf(lines_[j]); ++j)
+        auto header = sections_.find(wanted);
+        const bool found = header != sections_.end();
+        if (found) {
+            at = header->second + 1;
+            for (size_t j = at; j < lines_.size() && !headerOf(lines_[j]); ++j)
                 if (isKeyLine(lines_[j])) at = j + 1;
         }
         std::string line = std::string(key) + "=" + v;
         if (found) {
             lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+            ends_.insert(ends_.begin() + static_cast<std::ptrdiff_t>(at), newLineEnd());
+            for (size_t& l : lineOf_)
+                if (l >= at) ++l;
+            for (auto& [name, headerLine] : sections_)
+                if (headerLine >= at) ++headerLine;
         } else {
-            if (!lines_.empty() && !trimSpace(lines_.back()).empty()) lines_.emplace_back();
-            lines_.push_back("[" + std::string(section) + "]");
-            lines_.push_back(std::move(line));
+            if (!lines_.empty() && !trimSpace(lines_.back()).empty()) addLine("");
+            addLine("[" + std::string(section) + "]");
+            sections_.emplace(wanted, lines_.size() - 1);
+            addLine(std::move(line));
+            at = lines_.size() - 1;
         }
+        addEntry(Entry{wanted, upper(key), unquote(v)}, at);
     }
-    index();
+}
+
+std::string IniFile::newLineEnd() const {
+    return crlf_ ? "\r\n" : "\n";
+}
+
+void IniFile::addLine(std::string line) {
+    lines_.push_back(std::move(line));
+    ends_.push_back(newLineEnd());
 }
 
 std::string IniFile::bytes() const {
-    const char* eol = crlf_ ? "\r\n" : "\n";
     std::string out;
-    for (const std::string& l : lines_) out += l + eol;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        out += lines_[i];
+        // A last line read without an end stays so while nothing follows it.
+        out += ends_[i].empty() && i + 1 < lines_.size() ? newLineEnd() : ends_[i];
+    }
     return out;
 }
 

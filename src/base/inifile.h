@@ -1,6 +1,9 @@
 // IniFile: a settings file in the Windows INI format, read and rewritten in place.
+// Only a regular file of at most 16 MB is read (inifile_fs.h): a pipe or device named as
+// the settings file is refused at once, never waited on or read without end.
 //
-// The file is code page 874 bytes with CRLF (LF alone is accepted): "[Section]" lines
+// The file is code page 874 bytes with CRLF (LF alone and CR alone end a line too, as
+// editors of every platform write them): "[Section]" lines
 // open a section, "Key=Value" lines hold a setting, lines starting with ';' are comments
 // and other lines are ignored (a broken line never stops the lines after it), as are keys
 // before the first section. Section and key names compare case-insensitively (ASCII
@@ -8,10 +11,10 @@
 // value wrapped in matching double or single quotes loses them. When a key appears twice
 // in a section (or a section twice), the first one counts.
 //
-// Every line is kept as read: set() changes the one line of its key, or adds a line at the
-// end of the key's section (or a new section at the end of the file), so unknown sections,
-// keys, comments and their order survive a rewrite. A rewritten file keeps CRLF line ends,
-// unless every line of the file read ended with LF alone.
+// Every line is kept as read, with its own line end: set() changes the one line of its key,
+// or adds a line at the end of the key's section (or a new section at the end of the file),
+// so unknown sections, keys, comments, their order and their bytes survive a rewrite. New
+// lines end with CRLF, unless every line of the file read ended with LF alone.
 //
 // save() writes the whole file atomically: a temporary file beside it is written and
 // flushed to disk, then renamed over the old one, so a crash or a full disk leaves the old
@@ -22,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace wb {
@@ -46,7 +50,7 @@ class IniFile {
     // a line break, a section name with ']', a key name with '=' or starting with '[' or ';'.
     void set(std::string_view section, std::string_view key, std::string_view value);
 
-    // The file's bytes, each line ended as described above.
+    // The file's bytes: the lines as read with their own ends, new lines ended as described.
     std::string bytes() const;
     // Writes bytes() to `path` atomically (see above). On failure returns false with the
     // reason in *error, and the file at `path` is as it was.
@@ -61,13 +65,20 @@ class IniFile {
         std::string section;  // upper-cased
         std::string key;      // upper-cased
         std::string value;
-        size_t line;
     };
     const Entry* find(std::string_view section, std::string_view key) const;
+    Entry* find(std::string_view section, std::string_view key);
+    void addEntry(Entry e, size_t line);
     void index();  // rebuilds entries_ from lines_
+    std::string newLineEnd() const;
+    void addLine(std::string line);  // at the end, with the end of new lines
 
     std::vector<std::string> lines_;
+    std::vector<std::string> ends_;  // each line's own end as read ("" for a last line without)
     std::vector<Entry> entries_;
+    std::vector<size_t> lineOf_;  // the line of each entry, kept apart: it shifts often
+    std::unordered_map<std::string, size_t> names_;     // section and key -> the first entry
+    std::unordered_map<std::string, size_t> sections_;  // section -> its first header line
     bool crlf_ = true;
 };
 

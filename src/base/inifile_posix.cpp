@@ -86,6 +86,64 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string& w
     return true;
 }
 
+bool readRegularFile(const std::string& path, size_t limit, std::string& bytes, std::string& why) {
+    auto refuse = [&](const struct stat& st) {
+        if (S_ISDIR(st.st_mode)) {
+            why = path + ": is a folder, not a settings file";
+            return true;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            why = path + ": is not a regular file (a pipe, device or socket cannot be read as one)";
+            return true;
+        }
+        if (static_cast<unsigned long long>(st.st_size) > limit) {
+            why = path + ": larger than " + std::to_string(limit >> 20) +
+                  " MB, too large for a settings file";
+            return true;
+        }
+        return false;
+    };
+    struct stat st {};
+    // Looked at before opening: opening a pipe waits for a writer, a device may act on it.
+    if (::stat(path.c_str(), &st) != 0) {
+        why = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (refuse(st)) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = path + ": " + std::strerror(errno);
+        return false;
+    }
+    // The file may have been replaced since: what was opened is what counts.
+    if (::fstat(fd, &st) != 0 || refuse(st)) {
+        if (why.empty()) why = path + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    bytes.clear();
+    char buf[65536];
+    while (true) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = path + ": read error: " + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > limit) {
+            why = path + ": larger than " + std::to_string(limit >> 20) +
+                  " MB, too large for a settings file";
+            ::close(fd);
+            return false;
+        }
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
 std::string resolveCase(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return path;

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "base/date.h"
 
@@ -14,6 +13,7 @@ namespace {
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxDecimals = 22;
+constexpr size_t kValDecimals = 9;  // as many as a number literal keeps
 constexpr double kTwo53 = 9007199254740992.0;
 // How close to a half (relative) still counts as that half: well above the noise of a
 // few operations, well below the 15 significant digits a double carries.
@@ -82,6 +82,25 @@ int clampDecimals(int d) {
     return d < -kMaxDecimals ? -kMaxDecimals : d > kMaxDecimals ? kMaxDecimals : d;
 }
 
+// Adds one unit of the last decimal to the digits whole.frac.
+void carryOne(std::string& whole, std::string& frac) {
+    for (size_t k = frac.size(); k-- > 0;) {
+        if (frac[k] != '9') {
+            ++frac[k];
+            return;
+        }
+        frac[k] = '0';
+    }
+    for (size_t k = whole.size(); k-- > 0;) {
+        if (whole[k] != '9') {
+            ++whole[k];
+            return;
+        }
+        whole[k] = '0';
+    }
+    whole.insert(0, 1, '1');
+}
+
 // Digits of |v| rounded to d >= 0 decimals: whole part and decimals (d characters).
 // False for infinite or NaN values.
 bool digits(double v, int d, std::string& whole, std::string& frac) {
@@ -95,11 +114,22 @@ bool digits(double v, int d, std::string& whole, std::string& frac) {
         return true;
     }
     if (!std::isfinite(v)) return false;
-    // Too large to carry the decimals: the double is a whole number already.
+    // Too many digits for whole units: the shortest text that reads back as v holds every
+    // digit the double carries (10000.5 keeps its half); that text is rounded to d decimals.
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.0f", std::fabs(v));
-    whole = buf;
-    frac.assign(static_cast<size_t>(d), '0');
+    auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed).ptr;
+    std::string s(buf, end);
+    size_t point = s.find('.');
+    whole = s.substr(0, point);
+    frac = point == std::string::npos ? std::string() : s.substr(point + 1);
+    size_t want = static_cast<size_t>(d);
+    if (frac.size() <= want) {
+        frac.append(want - frac.size(), '0');
+        return true;
+    }
+    bool up = frac[want] >= '5';
+    frac.resize(want);
+    if (up) carryOne(whole, frac);
     return true;
 }
 
@@ -198,6 +228,8 @@ std::string numberTemplate(double v, std::string_view tmpl) {
     if (point != std::string_view::npos)
         for (size_t k = point + 1; k < tmpl.size(); ++k)
             if (tmpl[k] == '9' || tmpl[k] == '#') ++decimals;
+    // Pictures come from customer-written files; places past the limit show zeros.
+    decimals = std::min(decimals, kMaxDecimals);
     std::string whole, frac;
     if (!digits(v, decimals, whole, frac)) return std::string(tmpl.size(), '*');
     bool negative = v < 0 && !isZeroDigits(whole, frac);
@@ -275,8 +307,9 @@ Value val(std::string_view text) {
     size_t i = text.find_first_not_of(' ');
     if (i == std::string_view::npos) return Value::number(0.0, 0);
     size_t start = i;
+    bool negative = text[i] == '-';
     if (text[i] == '-' || text[i] == '+') ++i;
-    size_t intDigits = 0, decimals = 0;
+    size_t intStart = i, intDigits = 0, decimals = 0;
     while (i < text.size() && isDigit(text[i])) ++i, ++intDigits;
     if (i < text.size() && text[i] == '.') {
         ++i;
@@ -286,9 +319,16 @@ Value val(std::string_view text) {
     std::string num(text.substr(start, i - start));
     if (num[0] == '+') num.erase(0, 1);
     if (num.back() == '.') num.pop_back();
-    double v = parse(num);
+    double v = 0;
+    if (std::from_chars(num.data(), num.data() + num.size(), v).ec ==
+        std::errc::result_out_of_range) {
+        // Beyond a double: a whole part that is not zero is too large, anything else too small.
+        bool huge =
+            text.substr(intStart, intDigits).find_first_not_of('0') != std::string_view::npos;
+        v = huge ? (negative ? -HUGE_VAL : HUGE_VAL) : 0.0;
+    }
     if (v == 0) v = 0.0;  // no -0
-    return Value::number(v, static_cast<int>(decimals));
+    return Value::number(v, static_cast<int>(std::min(decimals, kValDecimals)));
 }
 
 std::string transform(const Value& v, std::string_view picture) {

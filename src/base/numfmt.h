@@ -36,8 +36,9 @@ std::string str(double v, int width, int decimals);
 std::string str(const Value& number);  // with the value's own width and decimals
 
 // VAL(text): the number at the start of the text (leading blanks skipped, sign and
-// decimal point allowed); 0 when there is none. Decimals = the digits after the point;
-// the width is the default for those decimals.
+// decimal point allowed), the double nearest to it; 0 when there is none. A number too
+// large for a double gives an infinity of its sign, one too small 0. Decimals = the digits
+// after the point, at most 9; the width is the default for those decimals.
 Value val(std::string_view text);
 
 // TRANSFORM(value, picture). A picture is an optional function part ("@" and flags, up to

@@ -46,7 +46,8 @@ enum SubCode : int {
     kSubIndex = 1068,
     kSubBound = 1132,
     kSubOverflow = 1089,
-    kSubFunction = 1100,  // argument error of a library function
+    kSubDateRange = 1090,  // a date moved before 01/01/0001 or after 31/12/9999
+    kSubFunction = 1100,   // argument error of a library function
 };
 
 // The longest text an expression may build (REPLICATE, SPACE, concatenation).

@@ -12,8 +12,13 @@ namespace {
 
 // Texts compiled so far. Forms, reports and settings use a bounded set of texts; callers
 // that build texts with values inside would grow it without end, so it starts afresh when
-// it gets large.
+// it holds too many texts or too many bytes of them (a compiled text takes a few times its
+// own size). A text longer than kMaxCachedText is compiled afresh each time: nobody writes
+// such a formula twice.
 constexpr size_t kMaxCached = 4096;
+constexpr size_t kMaxCachedBytes = 8u << 20;
+constexpr size_t kMaxCachedText = 64u << 10;
+size_t cachedBytes = 0;
 
 // Looked up by string_view, so that evaluate(text) builds no string for a cached text.
 struct TextHash {
@@ -58,13 +63,16 @@ Compiled compile(std::string_view text) {
     auto it = c.find(text);
     if (it != c.end()) return it->second;
     Compiled p = compileUncached(text);
-    if (c.size() >= kMaxCached) c.clear();
+    if (text.size() > kMaxCachedText) return p;
+    if (c.size() >= kMaxCached || cachedBytes + text.size() > kMaxCachedBytes) clearCache();
     c.emplace(std::string(text), p);
+    cachedBytes += text.size();
     return p;
 }
 
 void clearCache() {
     cache().clear();
+    cachedBytes = 0;
 }
 size_t cacheSize() {
     return cache().size();

@@ -76,7 +76,8 @@ class Program {
 using Compiled = std::shared_ptr<const Program>;
 
 // Compiles a text, or returns the program compiled earlier for the same text (the cache is
-// cleared when it grows past a few thousand texts). Throws Error EG_SYNTAX on bad syntax and
+// cleared when it grows past a few thousand texts or 8 MB of them; a text over 64 KB is
+// never kept). Throws Error EG_SYNTAX on bad syntax and
 // EG_ARG for a library function called with a wrong number of arguments.
 Compiled compile(std::string_view text);
 // Compiles without looking at or filling the cache.

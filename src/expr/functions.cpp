@@ -34,6 +34,7 @@ double Call::number(size_t i) const {
 
 int Call::integer(size_t i) const {
     double d = std::trunc(number(i));
+    if (std::isnan(d)) fail();
     if (d > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     if (d < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     return static_cast<int>(d);

@@ -1,8 +1,10 @@
 // Text functions of the library: the usual xBase text operations on code page 874 bytes.
 #include <algorithm>
+#include <cmath>
 
 #include "base/cp874.h"
 #include "base/numfmt.h"
+#include "base/text_search.h"
 #include "expr/errors.h"
 #include "expr/functions.h"
 
@@ -124,7 +126,7 @@ Value fAt(const Call& c) {
     const std::string& needle = c.text(0);
     const std::string& hay = c.text(1);
     if (needle.empty()) return count(0);
-    size_t p = hay.find(needle);
+    size_t p = TextSearch(needle).find(hay);
     return count(p == std::string::npos ? 0 : p + 1);
 }
 
@@ -132,7 +134,7 @@ Value fRat(const Call& c) {
     const std::string& needle = c.text(0);
     const std::string& hay = c.text(1);
     if (needle.empty()) return count(0);
-    size_t p = hay.rfind(needle);
+    size_t p = TextSearch(needle).rfind(hay);
     return count(p == std::string::npos ? 0 : p + 1);
 }
 
@@ -185,7 +187,10 @@ Value fStr(const Call& c) {
 }
 
 Value fVal(const Call& c) {
-    return numfmt::val(c.text(0));
+    Value v = numfmt::val(c.text(0));
+    if (!std::isfinite(v.num()))
+        raise(EG_NUMERR, "BASE", kSubOverflow, "Numeric overflow", "VAL", {c.arg(0)});
+    return v;
 }
 
 Value fTransform(const Call& c) {
@@ -211,7 +216,8 @@ Value fStrtran(const Call& c) {
     if (find.empty()) return text(s);
     std::string r;
     size_t at = 0;
-    for (size_t p; (p = s.find(find, at)) != std::string::npos; at = p + find.size()) {
+    const TextSearch search(find);
+    for (size_t p; (p = search.find(s, at)) != std::string::npos; at = p + find.size()) {
         r.append(s, at, p - at);
         if (r.size() + repl.size() > kMaxText) tooLong(c);
         r += repl;

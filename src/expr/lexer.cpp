@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/cp874.h"
+#include "base/numfmt.h"
 #include "expr/errors.h"
 
 namespace wb::expr {
@@ -69,24 +70,20 @@ Token Lexer::next() {
     }
 
     if (isDigit(c) || (c == '.' && i_ + 1 < src_.size() && isDigit(src_[i_ + 1]))) {
-        double whole = 0;
-        while (i_ < src_.size() && isDigit(src_[i_])) whole = whole * 10 + (src_[i_++] - '0');
+        while (i_ < src_.size() && isDigit(src_[i_])) ++i_;
         int decimals = 0;
-        double frac = 0, scale = 1;
         // "1.AND." is the number 1 followed by .AND., not 1. followed by AND.
         if (i_ < src_.size() && src_[i_] == '.' &&
             !(i_ + 1 < src_.size() && isNameStart(src_[i_ + 1]))) {
             ++i_;
-            while (i_ < src_.size() && isDigit(src_[i_])) {
-                frac = frac * 10 + (src_[i_++] - '0');
-                scale *= 10;
-                ++decimals;
-            }
+            while (i_ < src_.size() && isDigit(src_[i_])) ++i_, ++decimals;
         }
         if (i_ < src_.size() && isNameChar(src_[i_])) fail(start, "malformed number");
-        if (!std::isfinite(whole)) fail(start, "number too large");
+        // Read as one decimal, correctly rounded; a fraction of any length stays finite.
+        double number = numfmt::val(src_.substr(start, i_ - start)).num();
+        if (!std::isfinite(number)) fail(start, "number too large");
         t.kind = Tok::Number;
-        t.number = whole + frac / scale;
+        t.number = number;
         t.decimals = std::min(decimals, 9);  // as many as arithmetic keeps
         t.text = std::string(src_.substr(start, i_ - start));
         return t;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/date.h"
+#include "base/text_search.h"
 #include "expr/errors.h"
 
 namespace wb::expr {
@@ -16,10 +18,14 @@ constexpr int kMaxDecimals = 9;
     argError(subCode, op, {a, b});
 }
 
-// A date moved by a number of days; the empty date stays empty.
-Value moveDate(int32_t day, double days) {
-    if (day == 0) return Value::date(0);
-    return Value::date(day + static_cast<int32_t>(std::trunc(days)));
+// A date moved by a number of days; the empty date stays empty. A day before 01/01/0001 or
+// after 31/12/9999 has no dd/mm/yyyy form nor an eight-digit stored form, so it is an error.
+Value moveDate(int32_t day, double days, const char* op, const Value& a, const Value& b) {
+    if (day == date::kEmpty) return Value::date(date::kEmpty);
+    double moved = static_cast<double>(day) + std::trunc(days);
+    if (!(moved >= date::kFirstDay && moved <= date::kLastDay))
+        raise(EG_NUMERR, "BASE", kSubDateRange, "Date out of range", op, {a, b});
+    return Value::date(static_cast<int32_t>(moved));
 }
 
 // Order of two values of one comparable type; raises for others.
@@ -93,15 +99,15 @@ Value opAdd(Value&& a, Value&& b) {
         appendText(a.str(), b.str(), "+");
         return std::move(a);
     }
-    if (a.isDate() && b.isNumber()) return moveDate(a.day(), b.num());
-    if (a.isNumber() && b.isDate()) return moveDate(b.day(), a.num());
+    if (a.isDate() && b.isNumber()) return moveDate(a.day(), b.num(), "+", a, b);
+    if (a.isNumber() && b.isDate()) return moveDate(b.day(), a.num(), "+", a, b);
     bad(kSubPlus, "+", a, b);
 }
 
 Value opSub(Value&& a, Value&& b) {
     if (a.isNumber() && b.isNumber())
         return numberResult(a.num() - b.num(), std::max(a.decimals(), b.decimals()), "-", a, b);
-    if (a.isDate() && b.isNumber()) return moveDate(a.day(), -b.num());
+    if (a.isDate() && b.isNumber()) return moveDate(a.day(), -b.num(), "-", a, b);
     if (a.isDate() && b.isDate()) return Value::number(static_cast<double>(a.day() - b.day()));
     if (a.isText() && b.isText()) {
         // The left text's trailing blanks move to the end of the result.
@@ -175,7 +181,7 @@ Value opGreaterEq(Value&& a, Value&& b) {
 Value opIn(Value&& a, Value&& b) {
     if (!a.isText() || !b.isText()) bad(kSubIn, "$", a, b);
     // An empty text occurs nowhere, as AT("", x) is 0.
-    return Value::logical(!a.str().empty() && b.str().find(a.str()) != std::string::npos);
+    return Value::logical(!a.str().empty() && findText(b.str(), a.str()) != std::string::npos);
 }
 
 }  // namespace wb::expr

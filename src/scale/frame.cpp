@@ -1,5 +1,7 @@
 #include "scale/frame.h"
 
+#include <cmath>
+
 #include "base/numfmt.h"
 
 namespace wb::scale {
@@ -8,9 +10,17 @@ bool rdval(std::string_view field, double* weight) {
     std::string kept;
     for (char c : field) {
         if (static_cast<unsigned char>(c) < 32) return false;
-        if (c == '+' || c == '-' || (c >= '0' && c <= '9')) kept += c;
+        if (c == '+' || c == '-') {
+            if (!kept.empty()) return false;  // a sign after a digit or another sign
+            kept += c;
+        } else if (c >= '0' && c <= '9') {
+            kept += c;
+        }
     }
-    *weight = numfmt::val(kept).num();
+    if (kept == "+" || kept == "-") return false;
+    double w = numfmt::val(kept).num();
+    if (!std::isfinite(w)) return false;
+    *weight = w;
     return true;
 }
 

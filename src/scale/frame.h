@@ -13,8 +13,10 @@ namespace wb::scale {
 
 // RDVAL: the weight of a weight field. Its characters '+', '-' and digits, kept in order
 // (a decimal point, blanks and anything else dropped), read as a signed decimal number:
-// " 12.34" reads 1234, "  -20" reads -20. False when the field holds a character below
-// code 32: then it is not a reading and *weight is left alone.
+// " 12.34" reads 1234, "  -20" reads -20, a field of blanks 0. False when the field holds
+// a character below code 32, or is malformed (a sign that is not first, a sign without
+// digits, more digits than a double holds): then it is not a reading and *weight is left
+// alone.
 bool rdval(std::string_view field, double* weight);
 
 // DEC2BIN: a code 0-255 as 8 characters '0'/'1', most significant bit first. Codes

@@ -148,14 +148,27 @@ NextTick ReadWeightForm::rcomm() {
 }
 
 void ReadWeightForm::decode(std::string_view frame) {
-    ++readings_;
     double w;
-    if (readFrame(frame, layout_, &w)) nwei_ = w;  // otherwise the previous reading stands
-    if (nwei_ == noldwei_) {
+    if (!readFrame(frame, layout_, &w)) {
+        // No reading: the figure stands but nothing confirms it any more, so the count of
+        // equal readings starts again from the next reading, and a stable state is left.
+        nchkw_ = 0;
+        countFresh_ = true;
+        if (nzerow_ == 2) {
+            nzerow_ = oldzerow_ = 1;
+            colours_ = stateColours(1);
+            s_.dialog.refresh("OWEI");
+        }
+        return;
+    }
+    ++readings_;
+    nwei_ = w;
+    if (nwei_ == noldwei_ && !countFresh_) {
         if (nchkw_ < cstable_) ++nchkw_;
     } else {
         noldwei_ = nwei_;
         nchkw_ = 0;
+        countFresh_ = false;
     }
     if (nzerow_ == 0 && nwei_ == 0 && stable()) nzerow_ = 1;
     if (nzerow_ > 0) nzerow_ = stable() && nwei_ >= 0 ? 2 : 1;

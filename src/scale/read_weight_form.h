@@ -12,8 +12,10 @@
 //
 // States: 0 waiting for a stable zero (only when CZEROW is "1"), 1 moving or negative,
 // 2 stable and not negative (may be taken), 3 no signal. A weight is stable when the last
-// CSTABLE readings equalled the one before them. The figure OWEI shows figure() in
-// colours(); the dialog may close only while mayClose().
+// CSTABLE readings equalled the one before them. A frame whose weight field is not a
+// reading (rdval) is no reading: it leaves the figure, takes away stability (state 2 goes
+// back to 1) and the count of equal readings starts again with the next reading. The figure OWEI
+// shows figure() in colours(); the dialog may close only while mayClose().
 //
 // A tick takes the first complete frame among the bytes received since the previous tick,
 // then the next tick comes NINTERV milliseconds later. A tick that finds no whole frame
@@ -122,7 +124,7 @@ class ReadWeightForm {
     // True while the port is open and ticks run (LOPEN).
     bool reading() const { return lopen_; }
     int port() const { return ncomm_; }
-    // How many frames have been decoded (readings, including repeated ones).
+    // How many readings have been decoded (repeated ones included; frames without one not).
     long readings() const { return readings_; }
 
   private:
@@ -144,6 +146,7 @@ class ReadWeightForm {
     FrameAssembler assembler_{FrameLayout{}};
     double nwei_ = 0, noldwei_ = 0;
     int nchkw_ = 0, cstable_ = 3;
+    bool countFresh_ = false;  // a frame without a reading came: the next reading counts 0
     int nzerow_ = 1, oldzerow_ = 0;
     FigureColours colours_ = stateColours(0);
     std::chrono::milliseconds interval_{300};

@@ -110,6 +110,22 @@ std::string settingDefault(const SettingDef& def, const std::string& iniPath) {
     return cp874::fromUtf8(def.def);
 }
 
+const SettingDef* pathWithControlBytes(const Registry& values) {
+    for (const SettingDef& d : kSettings) {
+        if (d.kind != SettingKind::Path) continue;
+        const Value* v = values.find(d.variable);
+        if (v && v->isText() && hasControlBytes(v->str())) return &d;
+    }
+    return nullptr;
+}
+
+std::string settingText(const IniFile& ini, const SettingDef& def, const std::string& iniPath) {
+    std::string text = ini.has(def.section, def.key) ? ini.get(def.section, def.key)
+                                                     : settingDefault(def, iniPath);
+    if (def.kind == SettingKind::Path) return normalisePath(text, def.variable, iniPath);
+    return text;
+}
+
 bool loadSettings(Registry& values, Tini& ini, std::string* error) {
     ini.defer(true);
     for (const SettingDef& d : kSettings) {

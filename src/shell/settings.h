@@ -45,6 +45,15 @@ const SettingDef* findSetting(std::string_view variable);
 // The default of a setting, as code page 874 text, for a settings file at `iniPath`.
 std::string settingDefault(const SettingDef& def, const std::string& iniPath);
 
+// The first folder setting (CDRV1-CDRV4) whose value holds a control byte; nullptr when
+// none does (settings_paths.h: such a folder is refused).
+const SettingDef* pathWithControlBytes(const Registry& values);
+
+// The text of a setting in `ini` (read from `iniPath`) as loadSettings() holds it, without
+// writing anything: the stored value, or the default when the key is missing; a Path
+// setting as a folder (settings_paths.h). Number settings give their text.
+std::string settingText(const IniFile& ini, const SettingDef& def, const std::string& iniPath);
+
 // Reads every setting from `ini` into `values` (see above). `ini`'s path decides the
 // default folders. Returns false with the reason in *error when the missing keys could not
 // be written.

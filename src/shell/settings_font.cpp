@@ -33,6 +33,12 @@ std::string name(const char* stem, int n) {
     return stem + std::to_string(n);
 }
 
+// A whole number within -limit..limit; 0 for no number.
+int bounded(double v, int limit) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::lround(std::clamp(v, -double(limit), double(limit))));
+}
+
 void applyToValues(Registry& values, int n, const std::optional<FontChoice>& chosen) {
     if (!chosen || chosen->height == 0) return;
     values.set(name("CHEIGHT", n), Value::text(digits(-std::abs(chosen->height) * ratio(values))));
@@ -46,9 +52,24 @@ FontChoice fontPreset(const Registry& values, int n) {
     FontChoice f;
     if (const Value* face = values.find(name("CFONT", n)); face && face->isText())
         f.face = face->str();
-    f.height = static_cast<int>(std::lround(number(values, name("CHEIGHT", n)) / ratio(values)));
-    f.width = static_cast<int>(std::lround(number(values, name("CWIDTH", n))));
+    f.height = bounded(number(values, name("CHEIGHT", n)) / ratio(values), kMaxFontSize);
+    f.width = bounded(number(values, name("CWIDTH", n)), kMaxFontSize);
     return f;
+}
+
+int screenFontPixels(const Registry& values, std::string* note) {
+    const double height = number(values, "CHEIGHT0");
+    double pixels = height < 0 ? -height : height * 0.8;
+    if (std::isnan(pixels)) pixels = 0;
+    if (pixels <= kMaxScreenPixels + 0.5)
+        return std::max(kMinScreenPixels, bounded(pixels, kMaxScreenPixels));
+    if (note) {
+        const Value* stored = values.find("CHEIGHT0");
+        *note = "[Font] Height0=" + (stored ? numfmt::plain(*stored) : std::string()) +
+                " is larger than the dialogs are laid out for; the screen font is " +
+                std::to_string(kMaxScreenPixels) + " pixels high";
+    }
+    return kMaxScreenPixels;
 }
 
 bool applyFontChoice(Registry& values, Tini& ini, int n, const std::optional<FontChoice>& chosen,

@@ -33,8 +33,20 @@ class FontChooser {
     virtual std::optional<FontChoice> choose(const FontChoice& preset) = 0;
 };
 
-// What the chooser is offered for font n. REQUIRES: 1 <= n <= 6.
+// What the chooser is offered for font n. REQUIRES: 1 <= n <= 6. Heights and widths are
+// kept within +-kMaxFontSize (no font is drawn larger).
 FontChoice fontPreset(const Registry& values, int n);
+inline constexpr int kMaxFontSize = 1000;
+
+// The screen font (Height0) as a character height in pixels, which the dialogs are laid out
+// for: Windows' meaning of the stored height (negative: character height; positive: cell
+// height, 0.8 of it the character; 0 or no number: the smallest size) raised to
+// kMinScreenPixels, where Thai is still readable, and held to kMaxScreenPixels, where the
+// labels of the dialogs still fit. A stored height beyond that is brought into it and
+// *note says so, for the log.
+inline constexpr int kMinScreenPixels = 13;
+inline constexpr int kMaxScreenPixels = 24;
+int screenFontPixels(const Registry& values, std::string* note);
 
 // Applies the chooser's answer to font n and writes the six fonts to `ini`. Returns false
 // (and says why in *error) when the file cannot be written or n is not 1-6.

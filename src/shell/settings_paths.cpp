@@ -68,6 +68,12 @@ std::string normalisePath(std::string_view text, std::string_view variable,
     return withSlash(std::move(s));
 }
 
+bool hasControlBytes(std::string_view text) {
+    for (unsigned char c : text)
+        if (c < 32 || c == 127) return true;
+    return false;
+}
+
 bool endsWithSeparator(std::string_view text) {
     text = trimBlanks(text);
     return !text.empty() && (text.back() == '/' || text.back() == '\\');

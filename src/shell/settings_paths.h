@@ -27,6 +27,10 @@ std::string defaultFolder(std::string_view variable, const std::string& iniPath)
 std::string normalisePath(std::string_view text, std::string_view variable,
                           const std::string& iniPath);
 
+// True when the text holds a control byte (below 32, or 127): no folder name of a settings
+// file has one, and one cut at a NUL would silently name another folder.
+bool hasControlBytes(std::string_view text);
+
 // True when the last non-blank character is a path separator ('/' or '\').
 bool endsWithSeparator(std::string_view text);
 

@@ -8,6 +8,7 @@
 
 #include "shell/error_report.h"
 #include "shell/settings.h"
+#include "shell/settings_paths.h"
 #include "users/rights.h"
 
 namespace wb::shell {
@@ -58,9 +59,22 @@ int startup(const std::vector<std::string>& args, StartupHost& host, Prompt& pro
 
     allowHandles(kMinHandles);
 
+    // Settings that exist but cannot be read (a folder, a pipe, a device) or name a folder
+    // that cannot be one would run the program on other data: start-up ends there.
+    auto refuse = [&](const std::string& text) {
+        prompt.stop(text, kStartupTitle);
+        setDatabasesHook({});
+        values.clear();
+        return 1;
+    };
+    Tini ini(file);
+    if (!ini.readable()) return refuse("อ่านแฟ้มค่าตัวแปร " + file + " ไม่ได้: " + ini.error());
     std::string why;
-    if (!loadSettings(values, file, &why))
+    if (!loadSettings(values, ini, &why))
         prompt.alert("บันทึกแฟ้มค่าตัวแปร " + file + " ไม่ได้: " + why, kStartupTitle);
+    if (const SettingDef* bad = pathWithControlBytes(values))
+        return refuse("ค่า [" + std::string(bad->section) + "] " + bad->key + " ในแฟ้มค่าตัวแปร " +
+                      file + " มีอักขระควบคุม จึงใช้เป็นชื่อโฟลเดอร์ไม่ได้ โปรดแก้ไขแฟ้มนี้");
 
     const Value* factor = values.find("CPRNFAC");
     const double ratio = factor && factor->isNumber() ? std::fabs(factor->num()) : 0.0;

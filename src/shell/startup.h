@@ -7,7 +7,9 @@
 //   3. dates are "dd/mm/yyyy" with two-digit years from 1970 (fixed in base/date);
 //   4. the process may hold at least kMinHandles open files;
 //   5. every setting is loaded (a missing key is written with its default); a file that
-//      cannot be written is reported and start-up goes on with the values read;
+//      cannot be written is reported and start-up goes on with the values read; a file
+//      that exists but cannot be read (a folder, a pipe, a device, too large) or a folder
+//      setting holding a control byte is reported and start-up ends (exit code 1);
 //   6. NFONTRATIO becomes the larger of 1 and the absolute value of CPRNFAC;
 //   7. when the settings file still does not exist, every setting is written (SAVEINI);
 //   8. every table is closed and CUSER is "";
@@ -15,7 +17,7 @@
 //  10. the login (PASSWC); when it fails or is cancelled, go to 12;
 //  11. the main window runs until it is closed;
 //  12. every table is closed and every program-wide value cleared.
-// startup() returns the program's exit code (0).
+// startup() returns the program's exit code (0, or 1 when the settings are refused).
 // Thread rule: the user-interface thread, before any other window.
 #pragma once
 

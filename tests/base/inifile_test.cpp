@@ -110,8 +110,12 @@ TEST(IniFileSet, LineEndsFollowTheFile) {
     } cases[] = {
         {"CRLF stays CRLF", "[A]\r\nx=1\r\n", "[A]\r\nx=2\r\n"},
         {"LF alone stays LF", "[A]\nx=1\n", "[A]\nx=2\n"},
-        {"mixed becomes CRLF", "[A]\nx=1\r\n", "[A]\r\nx=2\r\n"},
+        {"mixed stays as it was", "[A]\nx=1\r\n", "[A]\nx=2\r\n"},
         {"no final line end", "[A]\r\nx=1", "[A]\r\nx=2\r\n"},
+        {"an untouched last line keeps no end", "[A]\r\nx=1\r\n[B]\r\ny=1",
+         "[A]\r\nx=2\r\n[B]\r\ny=1"},
+        {"CR alone ends a line", "[A]\rx=1\r[B]\ry=1\r", "[A]\rx=2\r[B]\ry=1\r"},
+        {"a new key after a CR line", "[A]\rw=1\r\n", "[A]\rw=1\r\nx=2\r\n"},
         {"empty file is CRLF", "", "[A]\r\nx=2\r\n"},
     };
     for (const Case& c : cases) {
@@ -163,7 +167,7 @@ TEST(IniFileParse, BrokenLinesDoNotStopTheRest) {
     bytes += "[Broken\r\n";  // a header without its bracket still opens a section
     bytes += "=no key\r\n";
     bytes += "Key=after broken header\r\n";
-    bytes += "[Comm]\r\n  no equals  \r\n\r\nPort#1=09600,E,7,1,002,005,005\r\n";
+    bytes += "\r[Comm]\r\n  no equals  \r\n\r\nPort#1=09600,E,7,1,002,005,005\r\n";
     IniFile ini = IniFile::parse(bytes);
     EXPECT_EQ(ini.get("Data", "Name"), "first");
     EXPECT_EQ(ini.get("Broken", "Key"), "after broken header");
@@ -312,6 +316,65 @@ TEST_F(IniFileTest, TiniNeverWritesAFileItCouldNotReadAndReportsFailedWrites) {
     ::chmod(Path("RO.INI").c_str(), 0644);
     EXPECT_TRUE(ro.flush()) << "the pending write goes out once the file is writable";
     EXPECT_EQ(Read("RO.INI"), "[Misc]\r\nSound=N\r\n");
+}
+
+// A pipe, a device or a huge file named as the settings file is refused at once with a
+// reason, never waited on nor read until memory runs out. Each load runs in a child that is
+// killed when it does not finish in time.
+TEST_F(IniFileTest, OnlyARegularFileOfSensibleSizeIsRead) {
+    ASSERT_EQ(::mkfifo(Path("fifo.ini").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", Path("zero.ini"));
+    {
+        std::ofstream(Path("huge.ini"));
+        fs::resize_file(Path("huge.ini"), (16u << 20) + 1);  // sparse: costs no disk
+    }
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"fifo.ini", "not a regular file"},
+        {"zero.ini", "not a regular file"},
+        {"huge.ini", "too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            rlimit mem{1u << 30, 1u << 30};
+            ::setrlimit(RLIMIT_AS, &mem);
+            std::string error;
+            auto ini = IniFile::load(Path(c.name), &error);
+            Tini tini(Path(c.name));
+            if (tini.readable()) error += " | Tini read it";
+            if (ini) error += " | loaded";
+            (void)!::write(fds[1], error.data(), error.size());
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        int status = 0;
+        bool done = false;
+        for (int i = 0; i < 100 && !done; ++i) {
+            done = ::waitpid(pid, &status, WNOHANG) == pid;
+            if (!done) ::usleep(50000);
+        }
+        if (!done) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        char buf[512];
+        ssize_t n = ::read(fds[0], buf, sizeof buf);
+        ::close(fds[0]);
+        ASSERT_TRUE(done) << "the load did not return in 5 seconds";
+        ASSERT_TRUE(WIFEXITED(status)) << "the load crashed";
+        std::string error(buf, n > 0 ? static_cast<size_t>(n) : 0);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(c.name), std::string::npos) << error;
+        EXPECT_EQ(error.find("|"), std::string::npos) << error;
+    }
 }
 
 }  // namespace

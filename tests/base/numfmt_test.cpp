@@ -117,6 +117,12 @@ TEST(NumStr, RightAlignedInTheWidthOrStars) {
         {7, 3, -1, "  7"},
         {inf, 5, 0, "*****"},
         {std::nan(""), 3, 0, "***"},
+        // More decimals than whole units of a double can hold keep their fraction.
+        {10000.5, 25, 12, "       10000.500000000000"},
+        {9876543.5, 20, 9, "   9876543.500000000"},
+        {12345678.5, 20, 9, "  12345678.500000000"},
+        {-0.1, 25, 20, "  -0.10000000000000000000"},
+        {1e20, 25, 3, "100000000000000000000.000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.v << "," << c.width << "," << c.decimals);
@@ -145,6 +151,12 @@ TEST(NumVal, ReadsTheNumberAtTheStart) {
         {"-0", 0, 0},
         {"007", 7, 0},
         {"99999999999999.99", 99999999999999.99, 2},
+        {"0.30000000000000004441", 0.30000000000000004, 9},  // the nearest double
+        {"0.000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "00000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "00000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "00000000000000000000000000000000000000000000000000000000000000000000000000000000001",
+         0, 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -154,6 +166,14 @@ TEST(NumVal, ReadsTheNumberAtTheStart) {
         EXPECT_EQ(v.decimals(), c.decimals);
         EXPECT_FALSE(std::signbit(v.num()) && v.num() == 0);
     }
+    // Beyond a double: an infinity of the sign, never a quiet 0; a long fraction keeps its
+    // decimals within what a number carries.
+    EXPECT_EQ(numfmt::val(std::string(400, '9')).num(), HUGE_VAL);
+    EXPECT_EQ(numfmt::val("-" + std::string(400, '9') + ".5").num(), -HUGE_VAL);
+    Value longFraction = numfmt::val("0." + std::string(40000, '1'));
+    EXPECT_NEAR(longFraction.num(), 1.0 / 9, 1e-15);
+    EXPECT_EQ(longFraction.decimals(), 9);
+    EXPECT_GT(longFraction.width(), 0);
 }
 
 TEST(NumPlain, EveryTypeHasAPlainForm) {
@@ -234,6 +254,11 @@ TEST(NumTransform, NumericPictures) {
         SCOPED_TRACE(testing::Message() << c.v << " with " << c.picture);
         EXPECT_EQ(numfmt::transform(Value::number(c.v, 2), c.picture), c.want);
     }
+    // A picture with more decimal places than a number can carry shows zeros past them.
+    EXPECT_EQ(numfmt::transform(Value::number(1.5, 1), "9." + std::string(45, '9')),
+              "1.5" + std::string(44, '0'));
+    EXPECT_EQ(numfmt::transform(Value::number(1, 0), "." + std::string(30, '9')),
+              std::string(31, '*'));  // the whole part has no place
 }
 
 TEST(NumTransform, OtherTypesAndFlags) {

@@ -85,6 +85,12 @@ TEST_F(Errors, TableOfExpressionsAndTheirErrors) {
         {"REPLICATE('x', 2000000)", wb::EG_ARG, "BASE"},
         {"SPACE(2000000)", wb::EG_ARG, "BASE"},
         {"10 ** 400", wb::EG_NUMERR, "BASE"},
+        {"VAL(REPLICATE('9', 400))", wb::EG_NUMERR, "BASE"},
+        {"DATE() + 10000000000", wb::EG_NUMERR, "BASE"},
+        {"CTOD('01/01/2000') + 2147483000", wb::EG_NUMERR, "BASE"},
+        {"CTOD('31/12/9999') + 1", wb::EG_NUMERR, "BASE"},
+        {"-1 + CTOD('01/01/0001')", wb::EG_NUMERR, "BASE"},
+        {"CTOD('01/01/2000') - 10 ** 300", wb::EG_NUMERR, "BASE"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.expr);

@@ -74,6 +74,12 @@ TEST_F(Functions, Text) {
         {"PADL(42, 5)", C("   42")},
         {"STRTRAN('a-b-c', '-', '+')", C("a+b+c")},
         {"STRTRAN('a-b-c', '-')", C("abc")},
+        // Long needles with repeated parts (the linear search) give the same answers.
+        {"AT(REPLICATE('ab', 10) + 'c', REPLICATE('ab', 30) + 'c' + REPLICATE('ab', 30))", N(41)},
+        {"RAT('c' + REPLICATE('ab', 10), REPLICATE('c' + REPLICATE('ab', 10), 3))", N(43)},
+        {"(REPLICATE('a', 20) + 'b') $ (REPLICATE('a', 100) + 'b')", L(true)},
+        {"(REPLICATE('a', 20) + 'b') $ REPLICATE('a', 100)", L(false)},
+        {"STRTRAN(REPLICATE('a', 50), REPLICATE('a', 20), '-')", C("--" + std::string(10, 'a'))},
         {"CHR(65) + CHR(161)", C("A\xA1")},
         {"ASC('ก')", N(161)},
         {"VALTYPE('x') + VALTYPE(1) + VALTYPE(.T.) + VALTYPE(DATE())", C("CNLD")},
@@ -94,6 +100,7 @@ TEST_F(Functions, NumbersAsText) {
         {"VAL('12.50abc')", N(12.5, 2)},
         {"VAL('abc')", N(0)},
         {"VAL('  -7')", N(-7)},
+        {"VAL('0.' + REPLICATE('1', 40000))", N(1.0 / 9, 9)},
         {"TRANSFORM(1234.5, '999,999.99')", C("  1,234.50")},
     });
 }
@@ -233,6 +240,19 @@ TEST_F(Functions, ReplineFeedsTheReportEngineAndPrintsNothing) {
     ctx.lineFeed = [&](int n) { fed.push_back(n); };
     EXPECT_TRUE(sameValue(wb::expr::evaluate("'A' + REPLINE(2)", ctx), C("A")));
     EXPECT_EQ(fed, std::vector<int>{2});
+}
+
+// The compiled-expression cache is bounded by the bytes of its texts as well as their
+// number: long generated texts neither pile up nor stay.
+TEST_F(Functions, TheCompiledCacheIsBoundedByBytes) {
+    wb::expr::clearCache();
+    const std::string padding(40 << 10, ' ');
+    for (int i = 0; i < 300; ++i) wb::expr::compile(std::to_string(i) + padding);
+    EXPECT_LT(wb::expr::cacheSize(), 300u * 8 / 12) << "12 MB of texts kept";
+    wb::expr::clearCache();
+    wb::expr::compile("1" + std::string(100 << 10, ' '));
+    EXPECT_EQ(wb::expr::cacheSize(), 0u) << "a 100 KB text is not kept";
+    EXPECT_EQ(wb::expr::evaluate("1" + std::string(100 << 10, ' '), ctx).num(), 1);
 }
 
 TEST_F(Functions, UpperLayersAddAndReplaceFunctions) {

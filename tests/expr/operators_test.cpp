@@ -62,6 +62,14 @@ TEST(Operators, NumbersKeepXbaseDecimals) {
         {"+3", N(3)},
         {" 1 +\t2 ", N(3)},
     });
+    // A literal with more digits than a double holds is still the number nearest to it.
+    const std::string third = "0." + std::string(400, '3');
+    const std::string same = third + " = " + third, space = "SPACE(" + third + ")";
+    runTable({
+        {third.c_str(), N(1.0 / 3, 9)},
+        {same.c_str(), L(true)},
+        {space.c_str(), C("")},
+    });
 }
 
 TEST(Operators, DivisionAndRemainderByZeroGiveZero) {
@@ -122,6 +130,9 @@ TEST(Operators, DatesMoveByDays) {
         {"1 + CTOD('01/01/2024')", D(2024, 1, 2)},
         {"CTOD('01/03/2024') - CTOD('01/02/2024')", N(29)},
         {"CTOD('') + 5", Value::date(0)},
+        {"CTOD('') + 10 ** 12", Value::date(0)},
+        {"CTOD('30/12/9999') + 1.9", D(9999, 12, 31)},
+        {"CTOD('02/01/0001') - 1", D(1, 1, 1)},
     });
 }
 

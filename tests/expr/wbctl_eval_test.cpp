@@ -62,6 +62,8 @@ TEST(WbctlEval, PrintsEachTypeOnOneLine) {
         {{"CTOD('5/12/2026') + 1"}, "06/12/2026\n"},
         {{"DTOS(CTOD(''))"}, "        \n"},
         {{"XROUND(0.125, 2)"}, "0.13\n"},
+        {{"12345678.5 * 1.000000000"}, "12345678.500000000\n"},
+        {{"TRANSFORM(1.5, '9.' + REPLICATE('9', 30))"}, "1.5" + std::string(29, '0') + "\n"},
         {{"--set", "CDECCOR=\"N\"", "XROUND(0.125, 2)"}, "0.12\n"},
         {{"--set", "NWEI=12000", "--set", "NPRICE=7.25", "NWEI*NPRICE"}, "87000.00\n"},
         {{"--set", "CNAME='ทดสอบ'", "TRIM(CNAME) + '!'"}, "ทดสอบ!\n"},

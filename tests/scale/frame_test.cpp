@@ -35,6 +35,12 @@ TEST(Rdval, KeepsSignsAndDigitsAndRefusesControlCharacters) {
         {"12\x7f"
          "4",
          124},
+        // Malformed fields are no reading either.
+        {"12-34", {}},
+        {"+-120", {}},
+        {"1+2", {}},
+        {" -   ", {}},
+        {"+", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -42,6 +48,9 @@ TEST(Rdval, KeepsSignsAndDigitsAndRefusesControlCharacters) {
         EXPECT_EQ(rdval(c.field, &w), c.weight.has_value());
         EXPECT_EQ(w, c.weight.value_or(-999));
     }
+    double w = -999;
+    EXPECT_FALSE(rdval(std::string(400, '9'), &w));
+    EXPECT_EQ(w, -999);
 }
 
 TEST(Dec2bin, EightBitsMostSignificantFirst) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,12 +155,16 @@ struct CmdRun {
     std::string out, err;
 };
 
-CmdRun wbctlScale(const std::string& args) {
+// Runs a shell command (at most 20 seconds) in a fresh folder; `input` is its stdin.
+CmdRun runTool(const std::string& command, const std::string& input = "") {
     char dir[] = "/tmp/wbctl_scaleXXXXXX";
     EXPECT_NE(::mkdtemp(dir), nullptr);
     std::string out = std::string(dir) + "/out", err = std::string(dir) + "/err";
-    std::string cmd = std::string("cd ") + dir + " && timeout 20 " + WBCTL_PATH + " scale " + args +
-                      " >" + out + " 2>" + err + " </dev/null";
+    std::string in = std::string(dir) + "/in";
+    std::ofstream(in, std::ios::binary) << input;
+    // Bounded in memory too: a tool that tried to take gigabytes fails here, not the machine.
+    std::string cmd = std::string("cd ") + dir + " && ulimit -v 4194304 && timeout -s KILL 20 " +
+                      command + " >" + out + " 2>" + err + " <" + in;
     CmdRun r;
     int rc = std::system(cmd.c_str());
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -175,6 +180,10 @@ CmdRun wbctlScale(const std::string& args) {
     return r;
 }
 
+CmdRun wbctlScale(const std::string& args) {
+    return runTool(std::string(WBCTL_PATH) + " scale " + args);
+}
+
 std::string settingsFile(const std::string& body) {
     char path[] = "/tmp/wb_scale_iniXXXXXX";
     int fd = ::mkstemp(path);
@@ -182,6 +191,21 @@ std::string settingsFile(const std::string& body) {
     ::close(fd);
     std::ofstream(path, std::ios::binary) << body;
     return path;
+}
+
+// Absurd commands are refused and the simulator goes on; so is a pipe as its settings.
+TEST(Scalesim, RefusesWhatItCannotDo) {
+    const std::string fifo = "/tmp/wb_scalesim_" + std::to_string(::getpid()) + ".ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    CmdRun settings = runTool(wb::testing::scalesimPath() + " --settings " + fifo);
+    ::unlink(fifo.c_str());
+    EXPECT_EQ(settings.status, 1) << settings.err;
+    EXPECT_NE(settings.err.find("not a regular file"), std::string::npos) << settings.err;
+
+    CmdRun r = runTool(wb::testing::scalesimPath(), "garbage 1e11\ngarbage 100000000000\nquit\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("cannot do: garbage 1e11"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot do: garbage 100000000000"), std::string::npos) << r.err;
 }
 
 TEST(WbctlScale, PrintsReadingsAndStates) {
@@ -204,6 +228,13 @@ TEST(WbctlScale, FailuresAndUsage) {
     ::unlink(ini.c_str());
 
     EXPECT_EQ(wbctlScale("--settings /nonexistent/RIGEL.INI").status, 1);
+    // A pipe named as the settings file is refused at once, not waited on.
+    std::string fifo = ini + ".fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    CmdRun pipe = wbctlScale("--settings " + fifo + " --frames 1");
+    ::unlink(fifo.c_str());
+    EXPECT_EQ(pipe.status, 1);
+    EXPECT_NE(pipe.err.find("not a regular file"), std::string::npos) << pipe.err;
     EXPECT_EQ(wbctlScale("--scale 5").status, 2);
     EXPECT_EQ(wbctlScale("--frames 0").status, 2);
     EXPECT_EQ(wbctlScale("--frames").status, 2);

@@ -78,6 +78,7 @@ struct Dialog {
 class ReadWeight : public ::testing::Test, public Dialog {};
 
 TEST_F(ReadWeight, StatesAndTakingFollowTheReadings) {
+    const std::string kNul(5, '\0');  // a weight field an indicator sends without a reading
     struct Case {
         const char* name;
         std::vector<std::string> fields;
@@ -126,10 +127,20 @@ TEST_F(ReadWeight, StatesAndTakingFollowTheReadings) {
          false,
          "0",
          "2"},
-        {"a weight field with a control character repeats the previous reading",
-         {"00100", "00100", "\r1234", "\r1234"},
-         {1, 1, 1, 2},
+        {"frames without a reading never confirm the last one",
+         {"01500", kNul, kNul, kNul, "\r1234"},
+         {1},
+         false},
+        {"after a frame without a reading the count starts over",
+         {"00100", "00100", "00100", kNul, "00100", "00100", "00100", "00100"},
+         {1, 1, 1, 1, 1, 1, 2},
          true},
+        {"a frame without a reading leaves the stable state",
+         {"00100", "00100", "00100", "00100", kNul},
+         {1, 1, 1, 2, 1},
+         false,
+         "0",
+         "2"},
         {"one equal reading is enough with Stable 1",
          {"00100", "00100"},
          {1, 2},

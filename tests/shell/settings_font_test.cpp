@@ -113,6 +113,45 @@ TEST_F(FontselTest, AFailedWriteIsReported) {
     EXPECT_FALSE(fontsel(values, chooser, prompt, 7));
 }
 
+// Heights from the settings file are drawn within a readable range; one beyond it is said.
+TEST(ScreenFont, HeightsAreHeldToAReadableRange) {
+    struct Case {
+        const char* stored;
+        int pixels;
+        bool noted;
+    } cases[] = {
+        {"-10", kMinScreenPixels, false},  // the default: raised, as always
+        {"-16", 16, false},
+        {"20", 16, false},  // a cell height: 0.8 of it is the character
+        {"0", kMinScreenPixels, false},
+        {"abc", kMinScreenPixels, false},
+        {"-24", 24, false},
+        {"200", kMaxScreenPixels, true},
+        {"999999999", kMaxScreenPixels, true},
+        {"-99999999999999999999", kMaxScreenPixels, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Registry values;
+        values.set("CHEIGHT0", Value::text(c.stored));
+        std::string note;
+        EXPECT_EQ(screenFontPixels(values, &note), c.pixels);
+        EXPECT_EQ(!note.empty(), c.noted) << note;
+        if (c.noted) {
+            EXPECT_NE(note.find(c.stored), std::string::npos) << note;
+        }
+    }
+    Registry huge;
+    huge.set("CHEIGHT0", Value::text(std::string(400, '9')));
+    huge.set("CHEIGHT1", Value::text("-" + std::string(400, '9')));
+    huge.set("CWIDTH1", Value::text(std::string(400, '9')));
+    std::string note;
+    EXPECT_EQ(screenFontPixels(huge, &note), kMaxScreenPixels);
+    FontChoice preset = fontPreset(huge, 1);
+    EXPECT_EQ(preset.height, -kMaxFontSize);
+    EXPECT_EQ(preset.width, kMaxFontSize);
+}
+
 TEST(ThaiFonts, WindowsFacesMapToInstalledThaiFamilies) {
     // The families fonts-thai-tlwg installs.
     const std::vector<std::string> tlwg = {

@@ -108,6 +108,19 @@ TEST_F(SettingsLoad, ABrokenLineDoesNotStopTheRest) {
     EXPECT_EQ(Text("CDECCOR"), "Y");
 }
 
+// A lone CR ends a line, so the section after it is read, not duplicated with defaults.
+TEST_F(SettingsLoad, ACarriageReturnAloneEndsALine) {
+    const std::string file = "[Misc]\r\nAudit=Y\r[Comm]\r\nStable=5\r\n";
+    WriteIni(file);
+    ASSERT_TRUE(loadSettings(values, Ini()));
+    EXPECT_EQ(Text("CAUDITR"), "Y");
+    EXPECT_EQ(Text("CSTABLE"), "5");
+    const std::string written = ReadIni();
+    EXPECT_EQ(written.substr(0, file.find("[Comm]")), file.substr(0, file.find("[Comm]")));
+    size_t first = written.find("[Comm]");
+    EXPECT_EQ(written.find("[Comm]", first + 1), std::string::npos) << written;
+}
+
 TEST_F(SettingsLoad, NumbersAndTheFontRatio) {
     struct Case {
         const char *factor, *ratio;

@@ -144,6 +144,26 @@ TEST_F(StartupTest, AnUnwritableSettingsFileIsReportedAndStartUpGoesOn) {
     EXPECT_GE(prompt.count(wb::testing::ScriptedPrompt::Kind::Alert), 1u);
 }
 
+// Settings that cannot be read, or that name a folder with a control byte in it, end
+// start-up with a message before the login: the program never runs on other folders.
+TEST_F(StartupTest, SettingsThatCannotBeUsedEndStartUp) {
+    fs::create_directories(dir_ / "folder.ini");
+    std::ofstream(dir_ / "nul.ini", std::ios::binary)
+        << std::string("[Path]\r\nTable=\0CODES\r\n", 22);
+    std::ofstream(dir_ / "tab.ini", std::ios::binary) << "[Path]\r\nWork=WO\tRK\r\n";
+    for (const char* name : {"folder.ini", "nul.ini", "tab.ini"}) {
+        SCOPED_TRACE(name);
+        Registry fresh;
+        Workspace ws{fresh};
+        wb::testing::ScriptedPrompt said;
+        RecordingHost host(fresh);
+        EXPECT_EQ(startup({(dir_ / name).string()}, host, said, fresh, ws), 1);
+        EXPECT_EQ(host.calls, std::vector<std::string>{"errorsys"});
+        EXPECT_EQ(said.count(wb::testing::ScriptedPrompt::Kind::Stop), 1u);
+    }
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.ini"));
+}
+
 TEST_F(StartupTest, TheErrorReportListsTheOpenTablesWhileTheWindowRuns) {
     RecordingHost host(values);
     std::string lines = "unset";

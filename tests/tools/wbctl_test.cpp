@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "base/cp874.h"
 #include "base/error.h"
@@ -44,10 +45,17 @@ class WbctlTest : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    // Runs wbctl with these arguments (already quoted where needed); stdout and stderr.
-    Result Wbctl(const std::string& args) {
+    // Runs wbctl with these arguments (already quoted where needed; they may redirect its
+    // stdout), in the folder `cwd` when one is given; stdout and stderr.
+    Result Wbctl(const std::string& args, const std::string& cwd = "") {
+        std::string cmd = std::string("'") + WBCTL_PATH + "' " + args;
+        if (!cwd.empty()) cmd = "cd '" + cwd + "' && " + cmd;
+        return Shell(cmd);
+    }
+    // Runs a shell command; its stdout and stderr.
+    Result Shell(const std::string& command) {
         Result r;
-        std::string cmd = std::string("'") + WBCTL_PATH + "' " + args + " 2>&1";
+        std::string cmd = "{ " + command + "; } 2>&1";
         FILE* p = ::popen(cmd.c_str(), "r");
         if (!p) return r;
         char buf[4096];
@@ -394,6 +402,76 @@ TEST_F(WbctlTest, IndexesMissedByAPackAreNamedAndNeverFollowed) {
     EXPECT_TRUE(Has(dump.out, "rebuild")) << dump.out;
     EXPECT_EQ(Wbctl("reindex '" + site_ + "'").code, 0);
     ExpectCheck(0);
+}
+
+// The [Path] folders mean what they mean to the program: relative to the settings file,
+// the first of a repeated key, without quotes, a drive letter for the default folder.
+TEST_F(WbctlTest, PathsAreReadAsTheProgramReadsThem) {
+    ASSERT_EQ(Init().code, 0);
+    std::ifstream in(site_ + "/RIGEL.INI", std::ios::binary);
+    const std::string original(std::istreambuf_iterator<char>(in), {});
+    const std::string table = "Table=" + Codes() + "\r\n", exe = "Exe=" + Data() + "\r\n";
+    ASSERT_TRUE(Has(original, table + exe));
+    const std::string variants[] = {
+        "Table=CODES\r\nTable=/nonexistent/\r\nExe='DATA'\r\n",
+        "Table=C:\\RIGEL85\\\r\nExe=\"../site/DATA/\"\r\n",
+    };
+    for (const std::string& paths : variants) {
+        SCOPED_TRACE(paths);
+        std::string settings = original;
+        settings.replace(settings.find(table + exe), table.size() + exe.size(), paths);
+        std::ofstream(site_ + "/RIGEL.INI", std::ios::binary | std::ios::trunc) << settings;
+        // Run from the folder above, where a path taken from the working folder finds nothing.
+        Result check = Wbctl("check site", dir_);
+        EXPECT_EQ(check.code, 0) << check.out;
+        EXPECT_TRUE(Has(check.out, "WDATA12.NTX")) << check.out;
+        std::ifstream after(site_ + "/RIGEL.INI", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), settings)
+            << "check writes nothing";
+    }
+}
+
+// Output that cannot be written is an error, never a silent success.
+TEST_F(WbctlTest, AnOutputThatCannotBeWrittenFailsTheCommand) {
+    ASSERT_EQ(Init("--demo").code, 0);
+    for (const std::string& args :
+         {"check '" + site_ + "'", "reindex '" + site_ + "'", "dump '" + Codes() + "FARMER.DBF'",
+          std::string("eval \"'x'\"")}) {
+        SCOPED_TRACE(args);
+        ASSERT_EQ(Wbctl(args + " >/dev/null").code, 0);
+        Result full = Wbctl(args + " >/dev/full");
+        EXPECT_EQ(full.code, 1);
+        EXPECT_TRUE(Has(full.out, "cannot write the output")) << full.out;
+    }
+}
+
+// The disk fills up during init (a file size limit stands in for it): what init made is
+// removed, what the folder held is kept, and a second init then succeeds.
+TEST_F(WbctlTest, AnInitThatFailsPartWayLeavesTheFolderAsItWas) {
+    std::filesystem::create_directories(site_);
+    std::ofstream(site_ + "/notes.txt") << "kept";
+    Result full = Shell("trap '' XFSZ; ulimit -f 16; '" + std::string(WBCTL_PATH) + "' init '" +
+                        site_ + "' --admin boss --password s3cret");
+    EXPECT_EQ(full.code, 1) << full.out;
+    EXPECT_TRUE(Has(full.out, "removed what it had made")) << full.out;
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(site_))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
+
+    Result again = Init();
+    EXPECT_EQ(again.code, 0) << again.out;
+    ExpectCheck(0);
+}
+
+// The settings file is code page 874 and its folder names are the file system's bytes:
+// a folder whose path is not ASCII is refused before anything is made.
+TEST_F(WbctlTest, InitRefusesAFolderWhosePathIsNotAscii) {
+    const std::string thai = dir_ + "/โรงสี";
+    Result r = Wbctl("init '" + thai + "' --admin boss --password s3cret");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_TRUE(Has(r.out, "ASCII")) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(thai));
 }
 
 TEST_F(WbctlTest, InitNeverOverwritesAnInstallation) {

@@ -13,7 +13,8 @@
 //   tare W              tare of the Toledo layout (non-zero: a net weight)
 //   silent [SECONDS]    send nothing (until "resume" without SECONDS)
 //   resume              send frames again (also ends noise)
-//   garbage N           send N random bytes now        noise on|off     random bytes for frames
+//   garbage N           send N random bytes now (N up to 1 MiB)
+//   noise on|off        random bytes for frames
 //   raw HEX...          send these bytes now (hex pairs)
 //   rate HZ             frames per second              layout settings|toledo
 //   wait SECONDS        (scripts) let frames run before the next command
@@ -58,6 +59,10 @@ int usage() {
                  "                [--script FILE] [--print-frame]\n");
     return 2;
 }
+
+// More random bytes than this at once is no test of anything: a line at 115200 baud
+// carries about 11 kB a second.
+constexpr double kMaxGarbage = 1 << 20;
 
 bool number(const std::string& s, double& out) {
     char* end = nullptr;
@@ -125,7 +130,8 @@ class Simulator {
         } else if (verb == "resume" && (ok = need(0, 0))) {
             silentUntil_ = 0;
             noise_ = false;
-        } else if (verb == "garbage" && (ok = need(1, 1) && args[0] >= 0)) {
+        } else if (verb == "garbage" &&
+                   (ok = need(1, 1) && args[0] >= 0 && args[0] <= kMaxGarbage)) {
             send(ind_.garbage(static_cast<size_t>(args[0])));
         } else if (verb == "noise" &&
                    (ok = words.size() == 1 && (words[0] == "on" || words[0] == "off"))) {

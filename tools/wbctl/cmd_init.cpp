@@ -7,7 +7,11 @@
 // folders of the new installation), and the pictures and sounds of a new installation in
 // CODES/library/ and CODES/sounds/. --demo adds a small Thai data set to the code tables.
 // Refuses (exit 1, nothing changed) when DIR already holds a settings file or any of the
-// tables, so an existing installation is never overwritten.
+// tables, so an existing installation is never overwritten, and when DIR's path is not
+// ASCII: the settings file is code page 874 and the program uses its folder names as the
+// file system's bytes, so no other name could both read right and find the folder.
+// When init fails part-way (a full disk), everything it made is removed again and it says
+// so: DIR is left as it was, and a second init can start afresh.
 // CODE and PASS are UTF-8; the user code is kept in upper case (at most 15 characters),
 // the password at most 6 characters. Bad usage exits with 2.
 #include <sys/stat.h>
@@ -16,7 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "base/cp874.h"
 #include "base/error.h"
@@ -52,6 +59,62 @@ bool makeDir(const std::string& path) {
     std::fprintf(stderr, "wbctl init: cannot create the folder %s: %s\n", path.c_str(),
                  std::strerror(errno));
     return false;
+}
+
+// What a folder held before init began, so that a failed init removes what it made and
+// nothing else.
+class Undo {
+  public:
+    Undo(std::string root, bool rootIsNew) : root_(std::move(root)), rootIsNew_(rootIsNew) {
+        if (!rootIsNew_) before_ = tree();
+    }
+    // Removes what was made since; says what it did on stderr.
+    void run() const {
+        std::error_code ec;
+        std::vector<std::filesystem::path> made;
+        if (rootIsNew_) {
+            made.push_back(root_);
+        } else {
+            namespace fs = std::filesystem;
+            for (auto it = fs::recursive_directory_iterator(root_, ec);
+                 !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+                if (before_.count(it->path().string())) continue;
+                made.push_back(it->path());
+                it.disable_recursion_pending();  // removed whole
+            }
+        }
+        std::string left;
+        for (const auto& p : made) {
+            std::filesystem::remove_all(p, ec);
+            if (ec) left += " " + p.string();
+        }
+        if (left.empty())
+            std::fprintf(stderr, "wbctl init: removed what it had made; %s is as it was\n",
+                         root_.c_str());
+        else
+            std::fprintf(stderr, "wbctl init: could not remove what it had made:%s\n",
+                         left.c_str());
+    }
+
+  private:
+    std::set<std::string> tree() const {
+        std::set<std::string> r;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            r.insert(it->path().string());
+        return r;
+    }
+
+    std::string root_;
+    bool rootIsNew_;
+    std::set<std::string> before_;
+};
+
+bool ascii(const std::string& s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
 }
 
 bool permanent(const cat::TableDef& t) {
@@ -135,13 +198,25 @@ int cmdInit(int argc, char** argv) {
         return 2;
     }
 
+    struct stat st {};
+    const bool rootIsNew = ::stat(dir.c_str(), &st) != 0;
     if (!makeDir(dir)) return 1;
     char real[PATH_MAX];
     if (!::realpath(dir.c_str(), real)) {
         std::fprintf(stderr, "wbctl init: cannot resolve %s\n", dir.c_str());
+        if (rootIsNew) ::rmdir(dir.c_str());
         return 1;
     }
     const std::string root = real;
+    if (!ascii(root)) {
+        std::fprintf(stderr,
+                     "wbctl init: the path %s is not all ASCII; the settings file (code page "
+                     "874) cannot name its folders as the file system does: choose a folder "
+                     "whose path is ASCII; nothing changed\n",
+                     root.c_str());
+        if (rootIsNew) ::rmdir(root.c_str());
+        return 1;
+    }
     if (settingsPath(root)) {
         std::fprintf(stderr, "wbctl init: %s already holds an installation (%s); nothing changed\n",
                      root.c_str(), kSettingsFile);
@@ -160,8 +235,13 @@ int cmdInit(int argc, char** argv) {
             return 1;
         }
     }
-    for (const std::string* d : {&inst.codes, &inst.transactions, &inst.backup, &inst.work})
-        if (!makeDir(d->substr(0, d->size() - 1))) return 1;
+    const Undo undo(root, rootIsNew);
+    for (const std::string* d : {&inst.codes, &inst.transactions, &inst.backup, &inst.work}) {
+        if (!makeDir(d->substr(0, d->size() - 1))) {
+            undo.run();
+            return 1;
+        }
+    }
 
     try {
         for (const cat::TableDef& t : cat::tables())
@@ -199,8 +279,9 @@ int cmdInit(int argc, char** argv) {
                                      &note))
             wb::raise(wb::EG_CREATE, "WBCTL", 4, why, "init");
         if (!note.empty()) std::fprintf(stderr, "wbctl init: %s\n", note.c_str());
-    } catch (const wb::Error& e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "wbctl init: %s\n", e.what());
+        undo.run();
         return 1;
     }
     std::printf(

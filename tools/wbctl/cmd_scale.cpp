@@ -33,6 +33,7 @@ class PrintingView : public wb::View {
   public:
     const wb::scale::ReadWeightForm* form = nullptr;
     long printed = 0;
+    bool outputFailed = false;  // nobody can see the readings any more
 
     void refresh(const std::string& name) override {
         if (name == "OWEI" && form) print(form->state());
@@ -45,7 +46,7 @@ class PrintingView : public wb::View {
         std::string w = wb::numfmt::str(form->weight(), 0, 0);
         size_t b = w.find_first_not_of(' ');
         std::printf("%s\t%d\n", w.c_str() + (b == std::string::npos ? 0 : b), state);
-        std::fflush(stdout);
+        if (std::fflush(stdout) != 0) outputFailed = true;
         ++printed;
     }
 };
@@ -110,7 +111,7 @@ int cmdScale(int argc, char** argv) {
                      settings.defaultScale.c_str());
         return 2;
     }
-    while (form.state() != 3 && (frames == 0 || dialog.printed < frames))
+    while (form.state() != 3 && !dialog.outputFailed && (frames == 0 || dialog.printed < frames))
         next = wb::scale::waitAndTick(form, comm, clock, next);
     if (form.state() == 3) {
         if (!comm.lastError().empty())

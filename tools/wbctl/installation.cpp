@@ -1,27 +1,11 @@
 #include "installation.h"
 
-#include <fstream>
-
-#include "base/error.h"
+#include "base/inifile.h"
+#include "shell/settings.h"
+#include "shell/settings_paths.h"
 #include "storage/fsname.h"
 
 namespace wbctl {
-
-namespace {
-
-std::string trim(std::string s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-std::string withSlash(std::string p) {
-    p = wb::fsname::portable(p);
-    if (!p.empty() && p.back() != '/') p += '/';
-    return p;
-}
-
-}  // namespace
 
 const std::string& Installation::folder(wb::catalogue::Dir dir) const {
     switch (dir) {
@@ -45,32 +29,24 @@ std::optional<Installation> readInstallation(const std::string& dir, std::string
         why = "no settings file " + std::string(kSettingsFile) + " in " + dir;
         return std::nullopt;
     }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
-        why = "cannot read " + *path;
-        return std::nullopt;
-    }
+    std::optional<wb::IniFile> ini = wb::IniFile::load(*path, &why);
+    if (!ini) return std::nullopt;
+    // The program's own reading of the folders, so both always mean the same tables.
+    auto folder = [&](const char* variable) {
+        return wb::shell::settingText(*ini, *wb::shell::findSetting(variable), *path);
+    };
     Installation inst;
-    std::string line, section;
-    while (std::getline(in, line)) {
-        line = trim(line);
-        if (line.empty() || line[0] == ';') continue;
-        if (line.front() == '[') {
-            section = wb::fsname::upper(trim(line.substr(1, line.find(']') - 1)));
-            continue;
+    inst.codes = folder("CDRV1");
+    inst.transactions = folder("CDRV2");
+    inst.backup = folder("CDRV3");
+    inst.work = folder("CDRV4");
+    for (const char* variable : {"CDRV1", "CDRV2", "CDRV3", "CDRV4"}) {
+        const wb::shell::SettingDef* d = wb::shell::findSetting(variable);
+        if (wb::shell::hasControlBytes(folder(variable))) {
+            why = *path + ": [" + d->section + "] " + d->key +
+                  " holds a control character; no folder is named so";
+            return std::nullopt;
         }
-        size_t eq = line.find('=');
-        if (section != "PATH" || eq == std::string::npos) continue;
-        std::string key = wb::fsname::upper(trim(line.substr(0, eq)));
-        std::string value = withSlash(trim(line.substr(eq + 1)));
-        if (key == "TABLE") inst.codes = value;
-        if (key == "EXE") inst.transactions = value;
-        if (key == "BACKUP") inst.backup = value;
-        if (key == "WORK") inst.work = value;
-    }
-    if (inst.codes.empty() || inst.transactions.empty()) {
-        why = *path + " names no table folders ([Path] Table and Exe)";
-        return std::nullopt;
     }
     return inst;
 }

@@ -2,8 +2,10 @@
 // [Path] section names the four data folders (code tables, transactions, backups, work
 // tables), each an absolute path ending with '/'.
 //
-// Only the [Path] section is read here; `wbctl init` writes the whole file through the
-// settings module (shell/settings.h), every key with its default.
+// The folders are read as the program reads them (shell/settings.h, settings_paths.h):
+// relative to the settings file, the first of a repeated key, quotes removed, a missing,
+// empty or drive-letter path meaning the default folder beside the settings file. Nothing
+// is written. `wbctl init` writes the whole file through the same module.
 #pragma once
 
 #include <optional>
@@ -30,7 +32,7 @@ struct Installation {
 std::optional<std::string> settingsPath(const std::string& dir);
 
 // Reads the [Path] section of the installation in `dir`. Returns nullopt and sets `why`
-// when there is no settings file or a path is missing from it.
+// when there is no settings file or it cannot be read.
 std::optional<Installation> readInstallation(const std::string& dir, std::string& why);
 
 // A table file of the installation (found whatever its case), or where a new one goes.

@@ -1,4 +1,8 @@
 // wbctl: the installer's and administrator's command-line companion.
+//
+// Whatever a command printed must have reached its standard output: a write error there
+// (a full disk, a closed pipe) makes the command fail with the reason on stderr.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -32,11 +36,22 @@ int usage() {
     return 2;
 }
 
+// The command's exit code, or 1 when its output could not be written.
+int checkedOutput(int code) {
+    errno = 0;
+    bool flushed = std::fflush(stdout) == 0;
+    int why = errno;
+    if (flushed && !std::ferror(stdout)) return code;
+    std::fprintf(stderr, "wbctl: cannot write the output%s%s\n", why ? ": " : "",
+                 why ? std::strerror(why) : "");
+    return code == 0 ? 1 : code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     for (const Command& c : kCommands)
-        if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
+        if (std::strcmp(argv[1], c.name) == 0) return checkedOutput(c.run(argc - 2, argv + 2));
     return usage();
 }
