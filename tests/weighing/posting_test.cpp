@@ -240,5 +240,22 @@ TEST_F(PostingTest, EditAuditWritesEachChangedFieldOfTheKind) {
     EXPECT_EQ(ws_->current()->alias(), "WDATA");
 }
 
+TEST_F(PostingTest, EditAuditOfAPurchaseIncludesMoistureAndEveryRowEvaluates) {
+    OpenWeighing(1);
+    reg_.set("CAUDITR", Text("Y"));
+    Add("WDATA", Ticket("2", "000124", 7600, 64500, 14500, 50000));
+    DeclareScreen(reg_, *ws_->area("WDATA"));
+    reg_.set("cMoisture", Text("M9"));
+    upstatus(*ctx_, "TRK01", -1, false);
+    ASSERT_EQ(Count("AUDIT"), 1u);
+    WorkArea& a = *ws_->area("AUDIT");
+    a.top();
+    EXPECT_EQ(cp874::toUtf8(trimRight(a.get("DESCRIP").str())), "ค่าความชื้น");
+    EXPECT_EQ(trimRight(a.get("OLDDATA").str()), "");
+    EXPECT_EQ(trimRight(a.get("NEWDATA").str()), "M9");
+    // The reversal still happened after the audit.
+    EXPECT_EQ(Total("STOCK", Key("RICE", "W1"), "BALANCE"), -7600);
+}
+
 }  // namespace
 }  // namespace wb::weighing::testing
