@@ -57,7 +57,7 @@ bool pdelete(DocContext& ctx, std::string_view code) {
     const bool marked = doc.deleted();
     if (!ctx.prompt.noYes(marked ? kAskUndelete : kAskDelete, kConfirmTitle)) return false;
 
-    const std::string indent = fieldText(doc, "INDENT");
+    const std::string indent = hasLines(code) ? fieldText(doc, "INDENT") : std::string();
     const std::string lines = lineCode(code);
     if (marked) {
         writeLocked(ctx, "WDATA", [](WorkArea& a) { a.setDeleted(false); });
