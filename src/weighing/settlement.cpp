@@ -26,7 +26,8 @@ Split splitPayment(Split s, int screen, int edited) {
     switch (edited) {
         case 1:
             if (s.cash > a) s.cash = a;
-            s.drcr = rest(a - s.cash - s.cheque);
+            // A form without the on-account field never hides the rest there.
+            if (screen != 3) s.drcr = rest(a - s.cash - s.cheque);
             s.cheque = rest(a - s.cash - s.drcr);
             break;
         case 2:

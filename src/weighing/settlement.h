@@ -4,7 +4,8 @@
 // field) zeroes the cheque and screen 3 (no on-account field) the on-account part first;
 // then the part just edited (1 cash, 2 on account, 3 cheque) is capped at the amount, and the
 // two others take what remains, never below 0, in the order cash/on account/cheque after the
-// edited one. It never refuses: the save checks that the parts add up.
+// edited one; on screen 3 the on-account part stays 0, so there the cheque takes the rest
+// of a cash entry. It never refuses: the save checks that the parts add up.
 // wholeOn(amount, method) is PAYBUTTON's: the whole amount on one method (1 cash, 2 on
 // account, 3 cheque), the others 0.
 //
