@@ -74,8 +74,12 @@ bool encodeField(const Field& f, const Value& v, char* out, const std::string& p
             return fits;
         }
         case 'D': {
-            std::string s = v.day() == date::kEmpty ? std::string(8, ' ') : date::dtos(v.day());
-            if (s.size() != 8) s.resize(8, ' ');
+            const int32_t day = v.day();
+            // A date past 9999 or before year 1 has no eight-digit form; cutting it would store
+            // another date and report success.
+            if (day != date::kEmpty && (day < date::kFirstDay || day > date::kLastDay))
+                fail(EG_ARG, kSubArg, path, "date out of range for field " + f.name);
+            std::string s = day == date::kEmpty ? std::string(8, ' ') : date::dtos(day);
             std::memcpy(out, s.data(), 8);
             return true;
         }

@@ -148,10 +148,16 @@ TEST_F(DbfTest, TypeMismatchThrowsArgumentErrorAndLeavesTheRecord) {
     struct Case {
         const char* field;
         Value v;
-    } cases[] = {
-        {"NAME", Num(1)},   {"QTY", Value::text("1")},      {"DAYIN", Value::text("20260101")},
-        {"PAID", Num(1)},   {"NOTE", Value::logical(true)}, {"NOTE", Value::text("not a block")},
-        {"WEIGHT", Value()}};
+    } cases[] = {{"NAME", Num(1)},
+                 {"QTY", Value::text("1")},
+                 {"DAYIN", Value::text("20260101")},
+                 {"PAID", Num(1)},
+                 {"NOTE", Value::logical(true)},
+                 {"NOTE", Value::text("not a block")},
+                 {"WEIGHT", Value()},
+                 // Dates with no eight-character form: cutting them would store another date.
+                 {"DAYIN", Value::date(date::fromYmd(9999, 12, 31) + 1)},
+                 {"DAYIN", Value::date(date::fromYmd(1, 1, 1) - 1)}};
     ASSERT_TRUE(t.lockRecord(1));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -392,7 +398,8 @@ TEST_F(DbfTest, CreateReplacesATableButNotOneOpenElsewhere) {
         DbfTable t = Open("CONSEC.DBF");
         Append(t, {Value::text("A")});
     }
-    EXPECT_EQ(CreateTable("CONSEC.DBF", fields), Path("Consec.dbf"));  // the existing file, not a twin
+    EXPECT_EQ(CreateTable("CONSEC.DBF", fields),
+              Path("Consec.dbf"));  // the existing file, not a twin
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
     DbfTable t = Open("consec.DBF");
     EXPECT_EQ(t.recordCount(), 0u);
