@@ -70,6 +70,16 @@ class WbctlTest : public ::testing::Test {
         Result r = Wbctl("check '" + site_ + "'");
         EXPECT_EQ(r.code, want) << r.out;
     }
+    // Marks record `recno` of a table deleted, as a station's deletion does; with `pack`,
+    // also packs the table alone, as a rebuild cut short after its pack would leave it.
+    void MarkDeleted(const std::string& table, uint32_t recno, bool pack = false) {
+        dbf::DbfTable t;
+        ASSERT_EQ(t.open(table, dbf::OpenMode::Exclusive), dbf::OpenStatus::Ok);
+        t.read(recno);
+        t.setDeleted(true);
+        t.write();
+        if (pack) ASSERT_EQ(maint::pack(t).removed, 1u);
+    }
     Result Init(const std::string& extra = "") {
         return Wbctl("init '" + site_ + "' --admin boss --password s3cret " + extra);
     }
@@ -153,13 +163,7 @@ TEST_F(WbctlTest, DemoDataIsThaiAndDumpShowsItAsUtf8) {
 
 TEST_F(WbctlTest, DumpMarksDeletedRecordsAndFollowsAnIndex) {
     ASSERT_EQ(Init("--demo").code, 0);
-    {
-        dbf::DbfTable t;
-        ASSERT_EQ(t.open(Codes() + "WHOUSE.DBF", dbf::OpenMode::Exclusive), dbf::OpenStatus::Ok);
-        t.read(2);
-        t.setDeleted(true);
-        t.write();
-    }
+    MarkDeleted(Codes() + "WHOUSE.DBF", 2);
     Result dump = Wbctl("dump '" + Codes() + "whouse.dbf'");
     ASSERT_EQ(dump.code, 0) << dump.out;
     EXPECT_TRUE(Has(dump.out, "1\t \tW01\t" + std::string("โกดังกลาง") + "\t\n")) << dump.out;
@@ -370,13 +374,7 @@ TEST_F(WbctlTest, ReindexSkipsATableInUseAndSaysSo) {
 
 TEST_F(WbctlTest, ReindexWithPackRemovesDeletedRecords) {
     ASSERT_EQ(Init("--demo").code, 0);
-    {
-        dbf::DbfTable t;
-        ASSERT_EQ(t.open(Codes() + "UNIT.DBF", dbf::OpenMode::Exclusive), dbf::OpenStatus::Ok);
-        t.read(1);
-        t.setDeleted(true);
-        t.write();
-    }
+    MarkDeleted(Codes() + "UNIT.DBF", 1);
     Result re = Wbctl("reindex '" + site_ + "' --pack");
     EXPECT_EQ(re.code, 0) << re.out;
     EXPECT_TRUE(Has(re.out, "UNIT.DBF: packed, 3 records kept, 1 removed")) << re.out;
@@ -386,14 +384,7 @@ TEST_F(WbctlTest, ReindexWithPackRemovesDeletedRecords) {
 TEST_F(WbctlTest, IndexesMissedByAPackAreNamedAndNeverFollowed) {
     // What a crash between the packed table's rename and its index rebuild leaves behind.
     ASSERT_EQ(Init("--demo").code, 0);
-    {
-        dbf::DbfTable t;
-        ASSERT_EQ(t.open(Codes() + "UNIT.DBF", dbf::OpenMode::Exclusive), dbf::OpenStatus::Ok);
-        t.read(1);
-        t.setDeleted(true);
-        t.write();
-        ASSERT_EQ(maint::pack(t).removed, 1u);
-    }
+    MarkDeleted(Codes() + "UNIT.DBF", 1, true);
     Result check = Wbctl("check '" + site_ + "'");
     EXPECT_NE(check.code, 0);
     EXPECT_TRUE(Has(check.out, "made before the table was last packed")) << check.out;
