@@ -42,12 +42,8 @@ inline constexpr const char* kFindOkButton = "&ตกลง";
 inline constexpr const char* kFindTopButton = "&บนสุด";
 inline constexpr const char* kFindBottomButton = "&ล่างสุด";
 inline constexpr const char* kFindSearchButton = "&ค้นหา";
-// List colours (RGB): header white on red, highlighted row green, deleted rows red.
-inline constexpr unsigned kListHeaderText = 0xFFFFFF;
-inline constexpr unsigned kListHeaderBackground = 0xFF0000;
-inline constexpr unsigned kListHighlight = 0x00FF00;
-inline constexpr unsigned kListRowText = 0x000000;
-inline constexpr unsigned kListDeletedRowText = 0xFF0000;
+// The lists are coloured as the code-table browser's (codes::kHeaderText and the rest):
+// header white on red, highlighted row green, deleted rows red.
 
 // One column of a list: its header (UTF-8), width in dialog units, right-aligned or not.
 struct ListColumn {

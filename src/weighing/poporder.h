@@ -10,7 +10,7 @@
 //      refused (false), the field keeps the focus.
 //   4. The orders of this customer and product are listed (OrderList) through `dialog`, on
 //      the order found; choosing one sets CREMARK4 := its CODE and CPRICE := its PRICE,
-//      redraws OREMARK4 and OPRICE and closes the list.
+//      redraws OREMARK4 and OPRICE and closes the list. Without a dialog no list is shown.
 //   5. Accepted, also when the list closed without a choice (the typed number stays).
 // Ends with WDATA selected; the ORDER area is left without its scope.
 // Thread rule: user-interface thread only.
