@@ -95,6 +95,32 @@ TEST_F(FindListTest, MoneyRowsNameTheSupplierOrTheCustomer) {
     }
 }
 
+// The money forms relate their documents to the party table: the search reads the name the
+// relation found, and the party stands on the found document's party afterwards.
+TEST_F(FindListTest, SearchByPartyNameThroughTheFormsRelation) {
+    OpenMoney(1);
+    OpenTable("FARMER", "FARMER");
+    Add("FARMER", {{"CODE", Text("F001")}, {"NAME", Text("SOMCHAI")}});
+    Add("FARMER", {{"CODE", Text("F002")}, {"NAME", Text("SOMSRI")}});
+    ws_->setRelation("WDATA", "FARMER", "COMPANY");
+    for (auto [ticket, company] :
+         {std::pair{"000001", "F001"}, {"000002", "F002"}, {"000003", "F001"}, {"000004", "F002"}})
+        Add("WDATA",
+            {{"TICKET", Text(ticket)}, {"DATE", Day(2026, 12, 6)}, {"COMPANY", Text(company)}});
+    Wdata().top();
+    FindList list(*ctx_, 6);
+    list.setSearchText("somsri");
+    EXPECT_TRUE(list.search());
+    EXPECT_EQ(Shown(), "000002");
+    EXPECT_TRUE(list.search());
+    EXPECT_EQ(Shown(), "000004");
+    EXPECT_EQ(fieldText(*ws_->area("FARMER"), "CODE"), Pad("F002", 10));
+    list.setSearchText("SOMCHAI");
+    EXPECT_FALSE(list.search());  // only behind the highlight
+    EXPECT_EQ(Shown(), "000004");
+    EXPECT_EQ(fieldText(*ws_->area("FARMER"), "NAME"), Pad("SOMSRI", 50));
+}
+
 TEST_F(FindListTest, ProductionRowAndModesWithoutAList) {
     OpenProduction();
     Add("WDATA",
