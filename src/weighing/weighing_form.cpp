@@ -240,6 +240,28 @@ int WeighingForm::gettruck(bool weigh) {
     return result;
 }
 
+void WeighingForm::gettable() {
+    WorkArea& t = wdata();
+    const uint32_t here = t.recno();
+    t.setOrder(1);
+    std::vector<PendingTruck> rows;
+    for (bool more = t.seek(Value::text("1")); more && fieldText(t, "STAT") == "1"; t.skip(1)) {
+        const Value day = t.get("DAYIN");
+        rows.push_back({fieldText(t, "TICKET"), fieldText(t, "TRUCK"), fieldText(t, "TMIN"),
+                        day.isDate() ? day.day() : 0, fieldNumber(t, "WIN")});
+    }
+    if (rows.empty()) {
+        ctx_.prompt.info(kNoWaiting, kTruckTitle);
+    } else if (dialogs_.waitingTrucks) {
+        if (auto chosen = dialogs_.waitingTrucks(rows); chosen && *chosen < rows.size()) {
+            values().set("CTRK", Value::text(rows[*chosen].truck));
+            ctx_.view.refresh("OTRK");
+        }
+    }
+    t.setOrder(2);
+    t.goTo(here);
+}
+
 void WeighingForm::tredit(bool weigh) {
     Registry& r = values();
     WorkArea& t = wdata();

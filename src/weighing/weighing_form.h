@@ -12,6 +12,9 @@
 // trdisp(): TRDISP, the display of WDATA's current record (see the .cpp).
 // tredit(weigh): TREDIT, starting step 1 or 2 (weigh true, through gettruck) or 3 (edit).
 // gettruck(weigh): GETTRUCK through the `truckEntry` dialog; 0 cancelled, 1, 2 or 3.
+// gettable(): GETTABLE, the waiting-trucks list (the truck entry's "..." button): the pending
+// tickets in registration order; the chosen one's TRUCK goes to CTRK. The ticket table keeps
+// its record and order 2. With no pending ticket it says so.
 // leave(value): the check of a field when it is left ("CFARMER", "CPRICE", ...); false keeps
 // the focus in the field. A field without a check passes.
 // weighed(n, weight): what the scale reading hands back for weigh-in (1) or weigh-out (2);
@@ -32,6 +35,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codes/code_pick.h"
 #include "weighing/doc_context.h"
@@ -52,8 +56,17 @@ WeighingSettings readWeighingSettings(
     const IniFile& ini, int kind,
     const std::function<std::string(const IniFile&, std::string_view)>& caption);
 
+// A row of the waiting-trucks list.
+struct PendingTruck {
+    std::string ticket, truck, tmin;  // code page 874, as stored
+    int32_t dayin;
+    double win;
+};
+
 struct WeighingDialogs {
     std::function<std::optional<std::string>()> truckEntry;
+    // The waiting-trucks list: the index of the chosen row, nullopt when closed without one.
+    std::function<std::optional<size_t>(const std::vector<PendingTruck>&)> waitingTrucks;
     codes::BrowserDialog codeBrowser;
     std::function<bool()> orderPick;
     std::function<void(const std::string& layout)> print;
@@ -78,6 +91,8 @@ class WeighingForm {
     static constexpr const char* kStatDeleted = "สั่งลบ";
     static constexpr const char* kStatFinished = "ชั่งเสร็จแล้ว";
     static constexpr const char* kStatPending = "รอชั่งออก";
+    static constexpr const char* kNoWaiting = "ไม่มีข้อมูลรถบรรทุกรอการชั่งออก";
+    static constexpr const char* kTruckTitle = "  ส่วนบันทึกการชั่งรถบรรทุก";
     // Another station saved this ticket since it was shown here.
     static constexpr const char* kChangedElsewhere =
         "ใบชั่งนี้ถูกบันทึกจากเครื่องอื่นแล้ว ไม่สามารถบันทึกซ้ำได้ กรุณายกเลิกแล้วเรียกดูใหม่";
@@ -95,6 +110,7 @@ class WeighingForm {
     void trdisp();
     void tredit(bool weigh);
     int gettruck(bool weigh);
+    void gettable();
     bool leave(std::string_view value);
     void weighed(int n, std::optional<double> weight);
     void payButton(int method);

@@ -58,6 +58,13 @@ class WeighingFormTest : public DocTest {
             trucks_.pop_front();
             return t;
         };
+        d.codeBrowser = [this](codes::CodeBrowser& b) {
+            if (browse_) browse_(b);
+        };
+        d.waitingTrucks = [this](const std::vector<PendingTruck>& rows) -> std::optional<size_t> {
+            waiting_ = rows;
+            return chosen_;
+        };
         d.print = [this](const std::string& layout) { printed_.push_back(layout); };
         form_ = std::make_unique<WeighingForm>(*ctx_, kind, std::move(settings), d);
     }
@@ -108,6 +115,9 @@ class WeighingFormTest : public DocTest {
     double FieldNum(const char* f) { return fieldNumber(*ws_->area("WDATA"), f); }
 
     std::deque<std::optional<std::string>> trucks_;
+    std::function<void(codes::CodeBrowser&)> browse_;  // what the person does in a picker
+    std::vector<PendingTruck> waiting_;                // the last waiting-trucks list shown
+    std::optional<size_t> chosen_;                     // the row chosen there
     std::vector<std::string> printed_;
     std::unique_ptr<WeighingForm> form_;
 };

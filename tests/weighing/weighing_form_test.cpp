@@ -1,6 +1,7 @@
 // The weighing form of kinds 1 to 4 driven as its screen would: display, the steps, the
 // field checks and the save, on real tables.
 #include "storage/seal.h"
+#include "weighing/posting.h"
 #include "weighing/weighing_form_fixture.h"
 #include "weighing/weighing_values.h"
 
@@ -309,6 +310,108 @@ TEST_F(WeighingFormTest, CancelledTruckEntryChangesNothing) {
         EXPECT_EQ(form_->step(), 0);
         EXPECT_EQ(ws_->area("WDATA")->recno(), 1u);
     }
+}
+
+TEST_F(WeighingFormTest, CodeFieldsPickFromTheirTableOrKeepTheFocus) {
+    Open(1);
+    trucks_.push_back("80-1234");
+    form_->tredit(true);
+    SetText("CFARMER", "SOM");
+    browse_ = [](codes::CodeBrowser& b) { b.cgotop(1); };  // looked, then closed
+    EXPECT_FALSE(form_->leave("CFARMER"));
+    EXPECT_EQ(Shown("CFARMER"), "SOM");
+    EXPECT_EQ(Shown("CFARNAME"), "");
+    browse_ = [](codes::CodeBrowser& b) { b.cselect(); };
+    EXPECT_TRUE(form_->leave("CFARMER"));
+    EXPECT_EQ(Shown("CFARMER"), "F001");
+    EXPECT_EQ(Shown("CFARNAME"), "SOMCHAI");
+    EXPECT_EQ(ws_->current()->alias(), "WDATA");
+    EXPECT_FALSE(form_->close());  // not while a step is open
+}
+
+TEST_F(WeighingFormTest, TruckEntryFindsThePendingTicketAndTheListShowsOnlyPendingOnes) {
+    Open(1);
+    prompt_.clear();
+    form_->gettable();
+    EXPECT_TRUE(prompt_.said("ไม่มีข้อมูลรถบรรทุกรอการชั่งออก"));
+    WeighIn("80-2222", 12000);
+    WeighOut("80-2222", 4000);
+    WeighIn("80-3333", 11000);
+    WeighIn("80-1111", 10000);
+    const uint32_t shown = ws_->area("WDATA")->recno();
+    chosen_ = 1;
+    form_->gettable();
+    ASSERT_EQ(waiting_.size(), 2u);
+    EXPECT_EQ(trimRight(waiting_[0].truck), "80-1111");
+    EXPECT_EQ(waiting_[1].win, 11000);
+    EXPECT_EQ(Shown("CTRK"), "80-3333");
+    EXPECT_EQ(ws_->area("WDATA")->recno(), shown);
+    EXPECT_EQ(ws_->area("WDATA")->order(), 2);
+
+    trucks_.push_back("80-2222");  // finished: a new weigh-in
+    EXPECT_EQ(form_->gettruck(true), 1);
+    trucks_.push_back("80-3333");
+    EXPECT_EQ(form_->gettruck(true), 2);
+    EXPECT_EQ(Field("TICKET"), "000002");
+    EXPECT_EQ(ws_->area("WDATA")->order(), 2);
+    EXPECT_EQ(form_->gettruck(false), 3);
+}
+
+TEST_F(WeighingFormTest, AnEditIsRefusedWhenAnotherStationFinishedTheTicket) {
+    Open(1);
+    WeighIn("80-1234", 12340);
+    form_->tredit(false);
+    ASSERT_EQ(form_->step(), 3);
+    {
+        dbf::DbfTable other = Station("WDATA1");
+        other.read(1);
+        ASSERT_TRUE(other.lockRecord(1));
+        other.put(other.fieldIndex("STAT"), Text("2"));
+        other.write();
+        other.commit();
+    }
+    prompt_.clear();
+    EXPECT_FALSE(form_->trsave());
+    EXPECT_TRUE(prompt_.said(WeighingForm::kChangedElsewhere));
+    EXPECT_EQ(form_->step(), 3);
+    EXPECT_EQ(Count("STOCK"), 0u);
+}
+
+TEST_F(WeighingFormTest, EveryKindSavesInItsOwnTableWithItsOwnSigns) {
+    double stock = 0;  // one stock table for all kinds
+    for (int kind = 1; kind <= 4; ++kind) {
+        SCOPED_TRACE(kind);
+        Open(kind);
+        WeighIn("80-1234", 12340);
+        if (kind >= 3) {
+            form_->tredit(false);
+            SetText("CQUALITY", "A");
+            ASSERT_TRUE(form_->leave("CQUALITY"));
+            ASSERT_TRUE(form_->trsave());
+        }
+        WeighOut("80-1234", 4560);
+        EXPECT_EQ(ws_->area("WDATA")->table().path(),
+                  Path("WDATA" + std::to_string(kind) + ".DBF"));
+        EXPECT_EQ(Field("TICKET"), "000001");
+        EXPECT_EQ(Field("COMPANY"), kind <= 2 ? "F001" : "C001");
+        EXPECT_EQ(Field("QUALITY"), kind <= 2 ? "" : "A");
+        stock += 7780.0 * postingRule("TRK0" + std::to_string(kind))->stockSign;
+        EXPECT_EQ(Total("STOCK", Key("RICE", "W1"), "BALANCE"), stock);
+        ASSERT_TRUE(form_->close());
+    }
+}
+
+TEST(WeighingSettings, CaptionsAndFormulasOfTheKind) {
+    const IniFile ini = IniFile::parse("[Name]\r\nRemark32=\r\n[Variable]\r\nPrice3=9\r\n");
+    const WeighingSettings s =
+        readWeighingSettings(ini, 3, [](const IniFile& f, std::string_view k) {
+            const std::string v = f.get("Name", std::string(k));
+            return v.empty() && k != "Remark32" ? "default " + std::string(k) : v;
+        });
+    EXPECT_EQ(s.remarkNames[0], "default Remark31");
+    EXPECT_EQ(s.remarkNames[1], "");
+    EXPECT_EQ(s.adjustNames[5], "default Adjust36");
+    EXPECT_EQ(s.formulas.price, "9");
 }
 
 }  // namespace
