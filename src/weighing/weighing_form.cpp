@@ -72,7 +72,6 @@ bool WeighingForm::close() {
     ctx_.access.close_all();
     ctx_.ws().select(1);
     scope_.reset();
-    ctx_.view.close();
     return true;
 }
 
@@ -234,7 +233,10 @@ int WeighingForm::gettruck(bool weigh) {
         const uint32_t here = t.recno();
         t.setOrder(2);
         t.goTo(here);
-        r.set("CTRUCK", *r.find("CTRK"));
+        // The registration as the ticket field holds it.
+        std::string truck = text(r, "CTRK");
+        truck.resize(text(r, "CTRUCK").size(), ' ');
+        r.set("CTRUCK", Value::text(truck));
     }
     ctx_.view.refresh("OTRUCK");
     return result;
@@ -285,7 +287,7 @@ void WeighingForm::tredit(bool weigh) {
     else
         setNumber(r, "CPOS", wdata().recno());
     shownStat_ = wdata().eof() ? "" : fieldText(wdata(), "STAT");
-    const std::string truck = text(r, "CTRK");
+    const std::string truck = text(r, "CTRUCK");
     trdisp();
 
     View& v = ctx_.view;

@@ -21,7 +21,8 @@
 // nullopt when nothing was accepted. Then the recalculation with trigger 4 or 5.
 // payButton(method): PAYBUTTON(1, method).
 // trsave(): TRSAVE (weighing_save.cpp); true when the ticket was written.
-// close(): refused (false) while a step is open; else closes every table and selects area 1.
+// close(): what the screen asks before its dialog closes: refused (false) while a step is
+// open; else closes every table, selects area 1 and releases the screen values.
 //
 // The nested dialogs are functions the screen supplies: the truck entry returns the typed
 // registration or nullopt for cancel; the code picker's browser; the order pick of remark 4;

@@ -294,7 +294,8 @@ TEST_F(WeighingFormTest, SalesBeyondTheOrderAreWarnedButSaved) {
     SetText("CREMARK4", "PO-1");
     ASSERT_TRUE(form_->leave("CREMARK4"));
     ASSERT_TRUE(form_->trsave());
-    WeighOut("70-5555", 2000);  // 10,340 delivered against 10,000 ordered
+    EXPECT_FALSE(prompt_.said("ยอดขายเกินกว่าจำนวนสั่ง"));  // nothing delivered yet
+    WeighOut("70-5555", 2000);                          // 10,340 delivered against 10,000 ordered
     EXPECT_TRUE(prompt_.said("ยอดขายเกินกว่าจำนวนสั่ง"));
     EXPECT_EQ(Field("STAT"), "2");
     EXPECT_EQ(Total("ORDER", Key("C001", Key("RICE", "PO-1")), "WEIGHT"), 10340);
