@@ -110,6 +110,15 @@ class WeighingFormTest : public DocTest {
         prompt_.answer(print);
         ASSERT_TRUE(form_->trsave());
     }
+    // Another station (or a table editor) changes one field of a ticket of the kind's table.
+    void ChangeOutside(int kind, uint32_t recno, const std::string& field, const wb::Value& v) {
+        dbf::DbfTable other = Station("WDATA" + std::to_string(kind));
+        other.read(recno);
+        ASSERT_TRUE(other.lockRecord(recno));
+        other.put(other.fieldIndex(field), v);
+        other.write();
+        other.commit();
+    }
     // The ticket table's current record, read straight from the area.
     std::string Field(const char* f) { return trimRight(fieldText(*ws_->area("WDATA"), f)); }
     double FieldNum(const char* f) { return fieldNumber(*ws_->area("WDATA"), f); }

@@ -138,14 +138,7 @@ TEST_F(WeighingFormTest, SaveRefusalsWriteNothingAndKeepTheStep) {
 TEST_F(WeighingFormTest, ATicketChangedOutsideIsFlaggedAndCannotBeWeighedOut) {
     Open(1);
     WeighIn("80-1234", 12340);
-    {
-        dbf::DbfTable other = Station("WDATA1");
-        other.read(1);
-        ASSERT_TRUE(other.lockRecord(1));
-        other.put(other.fieldIndex("WIN"), Num(11340));
-        other.write();
-        other.commit();
-    }
+    ChangeOutside(1, 1, "WIN", Num(11340));
     prompt_.clear();
     ws_->area("WDATA")->goTo(1);
     form_->trdisp();
@@ -363,14 +356,7 @@ TEST_F(WeighingFormTest, AnEditIsRefusedWhenAnotherStationFinishedTheTicket) {
     WeighIn("80-1234", 12340);
     form_->tredit(false);
     ASSERT_EQ(form_->step(), 3);
-    {
-        dbf::DbfTable other = Station("WDATA1");
-        other.read(1);
-        ASSERT_TRUE(other.lockRecord(1));
-        other.put(other.fieldIndex("STAT"), Text("2"));
-        other.write();
-        other.commit();
-    }
+    ChangeOutside(1, 1, "STAT", Text("2"));
     prompt_.clear();
     EXPECT_FALSE(form_->trsave());
     EXPECT_TRUE(prompt_.said(WeighingForm::kChangedElsewhere));
