@@ -177,6 +177,7 @@ TEST_F(WeighingFormTest, RightsLevelDecidesTheButtons) {
 }
 
 TEST_F(WeighingFormTest, EditingAFinishedTicketReversesAndPostsAgain) {
+    reg_.set("CAUDITR", Text("Y"));
     Open(1);
     WeighIn("80-1234", 12340);
     WeighOut("80-1234", 4560);
@@ -200,6 +201,7 @@ TEST_F(WeighingFormTest, EditingAFinishedTicketReversesAndPostsAgain) {
     EXPECT_EQ(FieldNum("QTY"), 7000);
     EXPECT_EQ(Total("STOCK", Key("RICE", "W1"), "BALANCE"), 7000);
     EXPECT_TRUE(printed_.empty());
+    EXPECT_EQ(Count("AUDIT"), 3u);  // the deduction, the amount and the cash it changed
 }
 
 TEST_F(WeighingFormTest, EditingAPendingTicketPostsNothing) {
@@ -386,6 +388,25 @@ TEST_F(WeighingFormTest, EveryKindSavesInItsOwnTableWithItsOwnSigns) {
         EXPECT_EQ(Total("STOCK", Key("RICE", "W1"), "BALANCE"), stock);
         ASSERT_TRUE(form_->close());
     }
+}
+
+TEST_F(WeighingFormTest, SettlementOnAccountMovesThePartyBalance) {
+    Open(1);
+    WeighIn("80-1234", 1000);
+    trucks_.push_back("80-1234");
+    form_->tredit(true);
+    form_->weighed(2, 200);  // 800 kg at 8.5: 6,800.00
+    ASSERT_TRUE(Enabled("OPAY2"));
+    form_->payButton(2);
+    EXPECT_EQ(Number("CDRCR"), 6800);
+    EXPECT_EQ(Number("CCASH"), 0);
+    setNumber(reg_, "CCASH", 800);
+    ASSERT_TRUE(form_->leave("CCASH"));
+    EXPECT_EQ(Number("CDRCR"), 6000);
+    prompt_.answer(false);
+    ASSERT_TRUE(form_->trsave());
+    EXPECT_EQ(FieldNum("CASH"), 800);
+    EXPECT_EQ(Total("ACCOUNT", Key("F001"), "BALANCE"), 6000);
 }
 
 TEST(WeighingSettings, CaptionsAndFormulasOfTheKind) {
