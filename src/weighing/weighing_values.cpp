@@ -4,6 +4,10 @@
 
 namespace wb::weighing {
 
+std::string controlOf(std::string_view value) {
+    return "O" + std::string(value.substr(1));
+}
+
 std::vector<BoundValue> boundValues(const WeighingKind& k) {
     std::vector<std::pair<std::string, std::string>> names = {
         {"CTICKET", "TICKET"},   {"CTRUCK", "TRUCK"},   {std::string(k.partyValue), "COMPANY"},
@@ -44,15 +48,14 @@ Value blankOf(const BoundValue& b) {
 std::vector<std::string> fieldControls(const WeighingKind& k) {
     std::vector<std::string> out;
     for (const BoundValue& b : boundValues(k))
-        if (b.value != "CRATE") out.push_back("O" + b.value.substr(1));
-    out.push_back("O" + std::string(k.partyName.substr(1)));
+        if (b.value != "CRATE") out.push_back(controlOf(b.value));
+    out.push_back(controlOf(k.partyName));
     for (const char* c : {"OPRONAME", "OWHONAME", "ONET"}) out.push_back(c);
     return out;
 }
 
 std::vector<std::string> entryControls(const WeighingKind& k) {
-    std::vector<std::string> out = {"O" + std::string(k.partyValue.substr(1)), "OPRODUCT",
-                                    "OWHOUSE", "OUNIT"};
+    std::vector<std::string> out = {controlOf(k.partyValue), "OPRODUCT", "OWHOUSE", "OUNIT"};
     if (k.moistureGrades) {
         out.push_back("OMOISTURE");
         out.push_back("OMIXTURE");

@@ -14,6 +14,9 @@
 
 namespace wb::weighing {
 
+// The control that shows a value: "CWIN" -> "OWIN".
+std::string controlOf(std::string_view value);
+
 struct BoundValue {
     std::string value;  // "CTICKET"
     std::string field;  // "TICKET"
