@@ -1,6 +1,7 @@
 // GETTRUCK, GETTABLE and TREDIT of the weighing form: finding the truck and starting a step.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "base/cp874.h"
@@ -67,12 +68,12 @@ void WeighingForm::gettable() {
 void WeighingForm::tredit(bool weigh) {
     Registry& r = values();
     WorkArea& t = wdata();
-    if (!weigh && fieldNumber(t, "DRCR") > 0 && fieldNumber(t, "CLEAR") > 0) {
-        ctx_.prompt.info(kSettled, kSettledTitle);
-        return;
-    }
     if (!weigh && !t.eof() && t.deleted()) {
         ctx_.prompt.info(kMarked, "");
+        return;
+    }
+    if (!weigh && fieldNumber(t, "DRCR") > 0 && fieldNumber(t, "CLEAR") > 0) {
+        ctx_.prompt.info(kSettled, kSettledTitle);
         return;
     }
     setNumber(r, "CPOS", t.recno());
@@ -113,8 +114,8 @@ void WeighingForm::tredit(bool weigh) {
         v.enable("OBTN_14", ok && ok->isLogical() && ok->truth());
     } else {
         const bool clock = setting(r, "CCLOCK", 'C');
-        const bool track = number(r, "CTRUSLEVEL") > 5 &&
-                           static_cast<long>(std::stod("0" + trimRight(text(r, "CTRACK")))) == 6083;
+        const bool track =
+            number(r, "CTRUSLEVEL") > 5 && std::strtod(text(r, "CTRACK").c_str(), nullptr) == 6083;
         for (const char* c : {"OTRUCK", "OTICKET", "ODAYIN", "OTMIN"}) v.enable(c, clock);
         v.enable("OWIN", track);
         if (finished) {
