@@ -261,6 +261,23 @@ TEST_F(WeighingFormTest, TrackingSettingOpensTheWeightsToHighLevels) {
     }
 }
 
+TEST_F(WeighingFormTest, AWeightEditedInStepThreeLeavesTheSealBroken) {
+    reg_.set("CTRACK", Text("6083"));
+    Open(1);
+    WeighIn("80-1234", 12340);
+    WeighOut("80-1234", 4560);
+    form_->tredit(false);
+    ASSERT_TRUE(Enabled("OWOUT"));
+    setNumber(reg_, "CWOUT", 4000);
+    ASSERT_TRUE(form_->leave("CWOUT"));
+    prompt_.clear();
+    ASSERT_TRUE(form_->trsave());
+    EXPECT_EQ(FieldNum("WOUT"), 4000);
+    EXPECT_EQ(Total("STOCK", Key("RICE", "W1"), "BALANCE"), 8340);
+    EXPECT_EQ(Shown("CSTAT"), T("ถูกแก้ไข"));
+    EXPECT_TRUE(prompt_.said("ข้อมูลถูกทำการแก้ไขจากภายนอกระบบ !"));
+}
+
 TEST_F(WeighingFormTest, LeavingRemarkFourKeepsWhatWasTyped) {
     WeighingSettings s;
     s.formulas.remark[3] = "\"FROM FORMULA\"";
