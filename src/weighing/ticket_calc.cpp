@@ -98,6 +98,10 @@ bool weighcalc(DocContext& ctx, const Formulas& formulas, bool redraw) {
 }
 
 bool trprocsay(DocContext& ctx, const Formulas& f, int kind, int t) {
+    return trprocsay(ctx, f, kind, t, false);
+}
+
+bool trprocsay(DocContext& ctx, const Formulas& f, int kind, int t, bool leavingRemark4) {
     Registry& r = ctx.values();
     weighcalc(ctx, f, true);
     for (int i = 0; i < 3; ++i) apply(ctx, f.var[i], "CVAR" + std::to_string(i + 1), false);
@@ -108,7 +112,7 @@ bool trprocsay(DocContext& ctx, const Formulas& f, int kind, int t) {
             const double rate = fieldNumber(*u, "RATE");
             if (rate > 0) setNumber(r, "CRATE", rate);
         }
-        if (kind == 3 || kind == 4) apply(ctx, f.remark[3], "CREMARK4", true);
+        if ((kind == 3 || kind == 4) && !leavingRemark4) apply(ctx, f.remark[3], "CREMARK4", true);
     }
     if (t < 2) apply(ctx, f.remark[1], "CREMARK2", true);
     if (t < 3) apply(ctx, f.remark[2], "CREMARK3", true);

@@ -52,6 +52,10 @@ double amountOf(double qty, const Weights& w, bool halfUp);
 
 bool weighcalc(DocContext& ctx, const Formulas& formulas, bool redraw);
 bool trprocsay(DocContext& ctx, const Formulas& formulas, int kind, int trigger);
+// The same when the field being left may be remark 4 (kinds 3, 4): then its own formula is
+// not applied over what was just typed or picked.
+bool trprocsay(DocContext& ctx, const Formulas& formulas, int kind, int trigger,
+               bool leavingRemark4);
 
 // Whether XROUND rounds halves up: CDECCOR "Y", or not declared (its default).
 bool halvesUp(const Registry& r);
