@@ -1,6 +1,7 @@
 // The checks of the weighing form's fields when they are left, and the values the scale
 // reading and the pay buttons hand in.
 #include "weighing/doc_values.h"
+#include "weighing/poporder.h"
 #include "weighing/settlement.h"
 #include "weighing/ticket_calc.h"
 #include "weighing/weighing_form.h"
@@ -41,8 +42,11 @@ bool WeighingForm::leave(std::string_view value) {
         return recalc(0);
     }
     if (v == "CREMARK4" && !kind_.moistureGrades) {
-        if (setting(values(), "CORCTRL", '1') && dialogs_.orderPick && !dialogs_.orderPick())
-            return false;
+        if (setting(values(), "CORCTRL", '1')) {
+            // Without a screen's own pick, the order is still checked (no list is shown).
+            const bool accepted = dialogs_.orderPick ? dialogs_.orderPick() : poporder(ctx_, {});
+            if (!accepted) return false;
+        }
         return recalc(0, true);
     }
     if (const int t = triggerOf(v); t > 0) return recalc(t);

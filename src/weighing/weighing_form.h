@@ -27,7 +27,8 @@
 // The nested dialogs are functions the screen supplies: the truck entry returns the typed
 // registration or nullopt for cancel; the code picker's browser; the order pick of remark 4;
 // printing a ticket by layout name. Missing ones: truck entry cancels, the picker cancels
-// unless the code is found, the order pick accepts, printing does nothing.
+// unless the code is found, the order is checked by poporder without a list, printing does
+// nothing.
 // Thread rule: user-interface thread only.
 #pragma once
 

@@ -313,6 +313,26 @@ TEST_F(WeighingFormTest, SalesBeyondTheOrderAreWarnedButSaved) {
     EXPECT_EQ(Total("ORDER", Key("C001", Key("RICE", "PO-1")), "WEIGHT"), 10340);
 }
 
+TEST_F(WeighingFormTest, WithOrderControlAnOrderNumberMustNameAnOrderOfThisCustomer) {
+    reg_.set("CORCTRL", Text("1"));
+    Fill("ORACC", {{{"CODE", Text("PO-1")},
+                    {"COMPANY", Text("C001")},
+                    {"PRODUCT", Text("RICE")},
+                    {"PRICE", Num(9.25)},
+                    {"ORWEIGHT", Num(10000)}}});
+    Open(3);
+    WeighIn("70-5555", 12340);
+    form_->tredit(false);
+    SetText("CREMARK4", "PO-1");
+    ASSERT_TRUE(form_->leave("CREMARK4"));
+    EXPECT_EQ(Number("CPRICE"), 9.25);  // the order's price
+    // With no order at all for this customer and product the number is refused.
+    reg_.set("CPRODUCT", Text("CORN"));
+    SetText("CREMARK4", "PO-1");
+    EXPECT_FALSE(form_->leave("CREMARK4"));
+    EXPECT_TRUE(prompt_.said("ไม่พบข้อมูลใบสั่งซื้อ"));
+}
+
 TEST_F(WeighingFormTest, CancelledTruckEntryChangesNothing) {
     Open(1);
     WeighIn("80-1234", 12340);
