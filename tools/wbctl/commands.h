@@ -11,5 +11,6 @@ int cmdReindex(int argc, char** argv);
 int cmdRepair(int argc, char** argv);
 int cmdDump(int argc, char** argv);
 int cmdScale(int argc, char** argv);
+int cmdWeigh(int argc, char** argv);
 
 }  // namespace wbctl

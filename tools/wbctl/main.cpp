@@ -28,6 +28,9 @@ const Command kCommands[] = {
     {"dump", wbctl::cmdDump, "dump TABLE.dbf [--index INDEX.ntx]   print the records"},
     {"scale", wbctl::cmdScale,
      "scale [--settings FILE] [--scale N] [--frames K]   print the readings of a scale"},
+    {"weigh", wbctl::cmdWeigh,
+     "weigh --settings FILE --user CODE --kind 1..4 --truck REG --weight N [FIELD OPTIONS]   "
+     "weigh a truck in or out (password in WB_PASSWORD)"},
 };
 
 int usage() {

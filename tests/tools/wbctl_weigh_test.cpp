@@ -1,0 +1,151 @@
+// wbctl weigh on a demo installation: a weigh-in and weigh-out of one truck, and the
+// refusals that must leave the tables as they were.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace wb {
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+class WbctlWeighTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/wb_weigh_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        site_ = dir_ + "/site";
+        Outcome init = Wbctl("init '" + site_ + "' --admin boss --password s3cret --demo");
+        ASSERT_EQ(init.code, 0) << init.err;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Runs wbctl with the environment prefix `env`; stdout and stderr apart.
+    Outcome Wbctl(const std::string& args, const std::string& env = "") {
+        const std::string err = dir_ + "/stderr";
+        std::string cmd = env + " '" + std::string(WBCTL_PATH) + "' " + args + " 2>'" + err + "'";
+        Outcome r;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        int status = ::pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::ifstream f(err);
+        r.err.assign(std::istreambuf_iterator<char>(f), {});
+        return r;
+    }
+    Outcome Weigh(const std::string& args, const std::string& password = "s3cret") {
+        return Wbctl("weigh --settings '" + site_ + "/RIGEL.INI' --user boss --kind 1 " + args,
+                     password.empty() ? "env -u WB_PASSWORD" : "WB_PASSWORD=" + password);
+    }
+    // A table file of the installation, found whatever its case and folder.
+    std::string Table(const std::string& name) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(site_)) {
+            std::string f = e.path().filename().string();
+            for (char& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (f == name + ".DBF") return e.path().string();
+        }
+        return {};
+    }
+    std::string Dump(const std::string& table) {
+        std::string path = Table(table);
+        EXPECT_FALSE(path.empty()) << table;
+        Outcome r = Wbctl("dump '" + path + "'");
+        EXPECT_EQ(r.code, 0) << r.err;
+        return r.out;
+    }
+    // The bytes of every table the weighing writes, to see that a refusal wrote nothing.
+    std::string Tables() {
+        std::string all;
+        for (const char* t : {"WDATA1", "STOCK", "APACC", "AUDIT", "CONSEC"}) {
+            std::ifstream f(Table(t), std::ios::binary);
+            all.append(std::istreambuf_iterator<char>(f), {});
+        }
+        return all;
+    }
+
+    static constexpr const char* kCodes = "--party S001 --product P01 --whouse W01 --unit KG ";
+    std::string dir_, site_;
+};
+
+bool Has(const std::string& text, const std::string& fragment) {
+    return text.find(fragment) != std::string::npos;
+}
+
+TEST_F(WbctlWeighTest, WeighInThenOutFinishesTheTicketAndPostsTheStock) {
+    Outcome in = Weigh(std::string("--truck '81-2345 นม' ") + kCodes + "--weight 12340");
+    ASSERT_EQ(in.code, 0) << in.err;
+    EXPECT_TRUE(Has(in.out, "\"step\":1")) << in.out;
+    EXPECT_TRUE(Has(in.out, "\"stat\":\"1\"")) << in.out;
+    EXPECT_TRUE(Has(in.out, "\"ticket\":\"000001\"")) << in.out;
+
+    Outcome out = Weigh("--truck '81-2345 นม' --weight 4560 --price 15");
+    ASSERT_EQ(out.code, 0) << out.err;
+    EXPECT_TRUE(Has(out.out, "\"ticket\":\"000001\"")) << out.out;
+    EXPECT_TRUE(Has(out.out, "\"step\":2")) << out.out;
+    EXPECT_TRUE(Has(out.out, "\"stat\":\"2\"")) << out.out;
+    EXPECT_TRUE(Has(out.out, "\"net\":7780")) << out.out;
+    EXPECT_TRUE(Has(out.out, "\"qty\":7780")) << out.out;
+    EXPECT_TRUE(Has(out.out, "\"amount\":116700")) << out.out;
+
+    const std::string stock = Dump("STOCK");
+    EXPECT_TRUE(Has(stock, "P01")) << stock;
+    EXPECT_TRUE(Has(stock, "7780")) << stock;
+    // A second truck, with no pending ticket, is a new weigh-in with the next number.
+    Outcome next = Weigh(std::string("--truck '70-1122 ขก' ") + kCodes + "--weight 9000");
+    ASSERT_EQ(next.code, 0) << next.err;
+    EXPECT_TRUE(Has(next.out, "\"ticket\":\"000002\"")) << next.out;
+}
+
+TEST_F(WbctlWeighTest, RefusalsWriteNothing) {
+    struct Case {
+        const char* name;
+        std::string args, password;
+        const char* said;
+    };
+    const std::string truck = "--truck '81-2345 นม' ";
+    const Case cases[] = {
+        {"no password", truck + kCodes + "--weight 100", "", "WB_PASSWORD"},
+        {"wrong password", truck + kCodes + "--weight 100", "wrong", "ชื่อและรหัสผ่านไม่ถูกต้อง"},
+        {"unknown product",
+         truck + "--party S001 --product NOPE --whouse W01 --unit KG --weight 100", "s3cret",
+         "NOPE"},
+        {"negative weight", truck + kCodes + "--weight -5", "s3cret", "ไม่รับน้ำหนักชั่งที่ติดลบ"},
+        {"price at weigh-in", truck + kCodes + "--weight 100 --price 9", "s3cret", "--price"},
+    };
+    const std::string before = Tables();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome r = Weigh(c.args, c.password);
+        EXPECT_NE(r.code, 0);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_TRUE(Has(r.err, c.said)) << r.err;
+        EXPECT_EQ(Tables(), before);
+    }
+    Outcome wrongUser = Wbctl(
+        "weigh --settings '" + site_ + "/RIGEL.INI' --user nobody --kind 1 --truck X --weight 1",
+        "WB_PASSWORD=s3cret");
+    EXPECT_EQ(wrongUser.code, 1);
+    EXPECT_TRUE(Has(wrongUser.err, "ชื่อและรหัสผ่านไม่ถูกต้อง")) << wrongUser.err;
+    Outcome kind5 = Wbctl(
+        "weigh --settings '" + site_ + "/RIGEL.INI' --user boss --kind 5 --truck X --weight 1",
+        "WB_PASSWORD=s3cret");
+    EXPECT_NE(kind5.code, 0);
+    EXPECT_TRUE(Has(kind5.err, "kind 5")) << kind5.err;
+    EXPECT_EQ(Tables(), before);
+}
+
+}  // namespace
+}  // namespace wb
