@@ -21,6 +21,7 @@
 #include "storage/maintenance.h"
 #include "storage/ntx.h"
 #include "support/child.h"
+#include "support/run_command.h"
 #include "users/encrypt.h"
 
 namespace wb {
@@ -54,16 +55,8 @@ class WbctlTest : public ::testing::Test {
     }
     // Runs a shell command; its stdout and stderr.
     Result Shell(const std::string& command) {
-        Result r;
-        std::string cmd = "{ " + command + "; } 2>&1";
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        int status = ::pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return r;
+        wb::testing::CommandResult c = wb::testing::RunCommand("{ " + command + "; } 2>&1");
+        return {c.code, std::move(c.out)};
     }
     // check of the whole site: its exit code, with the report shown when it is not `want`.
     void ExpectCheck(int want) {
@@ -78,7 +71,9 @@ class WbctlTest : public ::testing::Test {
         t.read(recno);
         t.setDeleted(true);
         t.write();
-        if (pack) ASSERT_EQ(maint::pack(t).removed, 1u);
+        if (pack) {
+            ASSERT_EQ(maint::pack(t).removed, 1u);
+        }
     }
     Result Init(const std::string& extra = "") {
         return Wbctl("init '" + site_ + "' --admin boss --password s3cret " + extra);

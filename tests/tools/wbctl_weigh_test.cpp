@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/run_command.h"
+
 namespace wb {
 namespace {
 
@@ -34,14 +36,8 @@ class WbctlWeighTest : public ::testing::Test {
     Outcome Wbctl(const std::string& args, const std::string& env = "") {
         const std::string err = dir_ + "/stderr";
         std::string cmd = env + " '" + std::string(WBCTL_PATH) + "' " + args + " 2>'" + err + "'";
-        Outcome r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        int status = ::pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        wb::testing::CommandResult c = wb::testing::RunCommand(cmd);
+        Outcome r{c.code, std::move(c.out), {}};
         std::ifstream f(err);
         r.err.assign(std::istreambuf_iterator<char>(f), {});
         return r;

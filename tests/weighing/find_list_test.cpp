@@ -12,11 +12,6 @@ namespace {
 
 using Kind = wb::testing::ScriptedPrompt::Kind;
 
-std::string Pad(std::string s, size_t n) {
-    s.resize(n, ' ');
-    return s;
-}
-
 class FindListTest : public DocTest {
   protected:
     // Weighing tickets in date-and-time order 000001..000004 (added out of that order).
@@ -35,15 +30,7 @@ class FindListTest : public DocTest {
             r["WIN"] = Num(t.win);
             Add("WDATA", r);
         }
-        Show("000001");
-    }
-    WorkArea& Wdata() { return *ws_->area("WDATA"); }
-    std::string Shown() { return Wdata().eof() ? "" : fieldText(Wdata(), "TICKET"); }
-    void Show(const std::string& ticket) {
-        WorkArea& a = Wdata();
-        for (a.top(); !a.eof() && fieldText(a, "TICKET") != ticket; a.skip()) {
-        }
-        ASSERT_EQ(Shown(), ticket);
+        ShowTicket("000001");
     }
 };
 
@@ -111,13 +98,13 @@ TEST_F(FindListTest, SearchByPartyNameThroughTheFormsRelation) {
     FindList list(*ctx_, 6);
     list.setSearchText("somsri");
     EXPECT_TRUE(list.search());
-    EXPECT_EQ(Shown(), "000002");
+    EXPECT_EQ(ShownTicket(), "000002");
     EXPECT_TRUE(list.search());
-    EXPECT_EQ(Shown(), "000004");
+    EXPECT_EQ(ShownTicket(), "000004");
     EXPECT_EQ(fieldText(*ws_->area("FARMER"), "CODE"), Pad("F002", 10));
     list.setSearchText("SOMCHAI");
     EXPECT_FALSE(list.search());  // only behind the highlight
-    EXPECT_EQ(Shown(), "000004");
+    EXPECT_EQ(ShownTicket(), "000004");
     EXPECT_EQ(fieldText(*ws_->area("FARMER"), "NAME"), Pad("SOMSRI", 50));
 }
 
@@ -153,14 +140,14 @@ TEST_F(FindListTest, SearchGoesForwardFromTheRowAfterTheHighlight) {
              Case{"000004", "   ", ""},  // empty on the last row: nothing after it
          }) {
         SCOPED_TRACE(std::string(c.from) + " '" + c.text + "'");
-        Show(c.from);
+        ShowTicket(c.from);
         prompt_.clear();
         view_.refreshed.clear();
         view_.focused.clear();
         FindList list(*ctx_, 5);
         list.setSearchText(c.text);
         EXPECT_EQ(list.search(), *c.lands != 0);
-        EXPECT_EQ(Shown(), *c.lands ? c.lands : c.from);
+        EXPECT_EQ(ShownTicket(), *c.lands ? c.lands : c.from);
         if (*c.lands) {
             EXPECT_TRUE(prompt_.messages().empty());
         } else {
@@ -186,14 +173,14 @@ TEST_F(FindListTest, SearchFindsThaiTextAndRepeatsToTheNextMatch) {
     FindList list(*ctx_, 8);
     list.setSearchText(wb::T("สีข้าว"));
     EXPECT_TRUE(list.search());
-    EXPECT_EQ(Shown(), "000003");
+    EXPECT_EQ(ShownTicket(), "000003");
     EXPECT_FALSE(list.search());  // no further match: stays on it
-    EXPECT_EQ(Shown(), "000003");
+    EXPECT_EQ(ShownTicket(), "000003");
 }
 
 TEST_F(FindListTest, TopBottomAndDeletedRows) {
     Tickets();
-    Show("000003");
+    ShowTicket("000003");
     ASSERT_TRUE(access_->rec_lock(0));
     Wdata().setDeleted(true);
     Wdata().commit();
@@ -201,15 +188,15 @@ TEST_F(FindListTest, TopBottomAndDeletedRows) {
     FindList list(*ctx_, 5);
     EXPECT_TRUE(FindList::deletedRow(Wdata()));
     list.bottom();
-    EXPECT_EQ(Shown(), "000004");
+    EXPECT_EQ(ShownTicket(), "000004");
     EXPECT_FALSE(FindList::deletedRow(Wdata()));
     list.top();
-    EXPECT_EQ(Shown(), "000001");
+    EXPECT_EQ(ShownTicket(), "000001");
     EXPECT_EQ(view_.focused, (std::vector<std::string>{"OBROWSE", "OBROWSE"}));
     // A marked row is found like any other.
     list.setSearchText("NA-1234");
     EXPECT_TRUE(list.search());
-    EXPECT_EQ(Shown(), "000003");
+    EXPECT_EQ(ShownTicket(), "000003");
     Wdata().goTo(0);
     EXPECT_FALSE(FindList::deletedRow(Wdata()));
 }

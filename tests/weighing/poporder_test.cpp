@@ -10,11 +10,6 @@ namespace {
 
 using Kind = wb::testing::ScriptedPrompt::Kind;
 
-std::string Pad(std::string s, size_t n) {
-    s.resize(n, ' ');
-    return s;
-}
-
 class PoporderTest : public DocTest {
   protected:
     void SetUp() override {

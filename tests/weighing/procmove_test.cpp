@@ -23,15 +23,6 @@ class ProcmoveTest : public DocTest {
             Add("WDATA", r);
         }
     }
-    WorkArea& Wdata() { return *ws_->area("WDATA"); }
-    // The shown ticket, "" at the new-record position.
-    std::string Shown() { return Wdata().eof() ? "" : fieldText(Wdata(), "TICKET"); }
-    void Show(const std::string& ticket) {
-        WorkArea& a = Wdata();
-        for (a.top(); !a.eof() && fieldText(a, "TICKET") != ticket; a.skip()) {
-        }
-        ASSERT_EQ(Shown(), ticket);
-    }
 };
 
 TEST_F(ProcmoveTest, MovesInTheTablesOrderAndStaysAtBothEnds) {
@@ -54,12 +45,12 @@ TEST_F(ProcmoveTest, MovesInTheTablesOrderAndStaysAtBothEnds) {
          }) {
         SCOPED_TRACE(std::string(c.from) + " mode " + std::to_string(c.mode));
         if (*c.from)
-            Show(c.from);
+            ShowTicket(c.from);
         else
             Wdata().goTo(0);
         ws_->select("AUDIT");
         procmove(*ctx_, c.mode);
-        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(ShownTicket(), c.shown);
         EXPECT_EQ(ws_->current()->alias(), "WDATA");
     }
 }
@@ -74,25 +65,25 @@ TEST_F(ProcmoveTest, EmptyTableStaysAtTheNewRecordPosition) {
 
 TEST_F(ProcmoveTest, FindListLeavesTheAcceptedRowOrGoesBackWhenClosedWithout) {
     ThreeTickets();
-    Show("000003");
+    ShowTicket("000003");
     int opened = 0;
     procmove(*ctx_, 5, [&](FindList& list) {
         ++opened;
         EXPECT_EQ(list.mode(), 5);
-        EXPECT_EQ(Shown(), "000003");  // the list starts on the shown document
+        EXPECT_EQ(ShownTicket(), "000003");  // the list starts on the shown document
         list.bottom();
         list.accept();
     });
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(Shown(), "000001");
+    EXPECT_EQ(ShownTicket(), "000001");
     EXPECT_EQ(view_.closes, 1);
 
     procmove(*ctx_, 5, [&](FindList& list) { list.top(); });
-    EXPECT_EQ(Shown(), "000001");
+    EXPECT_EQ(ShownTicket(), "000001");
     EXPECT_EQ(ws_->current()->alias(), "WDATA");
 
     procmove(*ctx_, 5);  // no dialog to show the list in
-    EXPECT_EQ(Shown(), "000001");
+    EXPECT_EQ(ShownTicket(), "000001");
 }
 
 // Records the numbered sounds it is asked to play.

@@ -13,6 +13,7 @@
 #include "storage/access_fixture.h"
 #include "support/fake_view.h"
 #include "weighing/doc_context.h"
+#include "weighing/doc_values.h"
 
 namespace wb::weighing::testing {
 
@@ -20,6 +21,12 @@ using wstest::Day;
 using wstest::Num;
 using wstest::Row;
 using wstest::Text;
+
+// The text padded with blanks (or cut) to n bytes, as a key field holds it.
+inline std::string Pad(std::string s, size_t n) {
+    s.resize(n, ' ');
+    return s;
+}
 
 class DocTest : public wstest::AccessTest {
   protected:
@@ -134,6 +141,16 @@ class DocTest : public wstest::AccessTest {
 
     wb::testing::FakeView view_;
     std::optional<DocContext> ctx_;
+    WorkArea& Wdata() { return *ws_->area("WDATA"); }
+    // The ticket number of the document WDATA stands on, "" at the new-record position.
+    std::string ShownTicket() { return Wdata().eof() ? "" : fieldText(Wdata(), "TICKET"); }
+    // Puts WDATA on the document with this ticket number.
+    void ShowTicket(const std::string& ticket) {
+        WorkArea& a = Wdata();
+        for (a.top(); !a.eof() && fieldText(a, "TICKET") != ticket; a.skip()) {
+        }
+        ASSERT_EQ(ShownTicket(), ticket);
+    }
 };
 
 }  // namespace wb::weighing::testing
