@@ -38,6 +38,43 @@ std::optional<double> listPrice(DocContext& ctx, const std::string& product,
     return std::nullopt;
 }
 
+// The whole amount on the settlement CPAYCASE chooses: "2" on account, "3" cheque, anything
+// else cash; a form without a cheque field takes "3" as cash.
+void defaultSettlement(Registry& r, double amount, bool chequeField) {
+    const std::string how = text(r, "CPAYCASE");
+    char c = how.empty() ? '1' : how[0];
+    if (c == '3' && !chequeField) c = '1';
+    setNumber(r, "CCASH", c != '2' && c != '3' ? amount : 0);
+    setNumber(r, "CDRCR", c == '2' ? amount : 0);
+    setNumber(r, "CCHEQUE", c == '3' ? amount : 0);
+}
+
+void netOnly(DocContext& ctx, bool redraw) {
+    Registry& r = ctx.values();
+    setNumber(r, "CNET",
+              finishedOrWeighingOut(ctx) ? std::fabs(number(r, "CWIN") - number(r, "CWOUT")) : 0);
+    if (redraw) ctx.view.refresh("ONET");
+}
+
+// TRPROCSAY for weighing for hire.
+bool trprocsayHire(DocContext& ctx, const Formulas& f, int t) {
+    Registry& r = ctx.values();
+    netOnly(ctx, true);
+    for (int i = 0; i < 3; ++i) apply(ctx, f.var[i], "CVAR" + std::to_string(i + 1), false);
+    if (t < 1) apply(ctx, f.remark[0], "CREMARK1", true);
+    netOnly(ctx, true);
+    if (finishedOrWeighingOut(ctx)) {
+        apply(ctx, f.amount, "CAMOUNT", true);
+        const double fee = number(r, "CAMOUNT");
+        if (!sameAmount(number(r, "CCASH") + number(r, "CDRCR") + number(r, "CCHEQUE"), fee))
+            defaultSettlement(r, fee, false);
+        ctx.view.refresh("OCASH");
+        ctx.view.refresh("ODRCR");
+    }
+    if (ctx.ws().area("WDATA")) ctx.ws().select("WDATA");
+    return true;
+}
+
 }  // namespace
 
 bool halvesUp(const Registry& r) {
@@ -57,6 +94,13 @@ NetResult netWeight(const Weights& w, bool halfUp) {
 double amountOf(double qty, const Weights& w, bool halfUp) {
     const double value = w.rate == 0 ? 0.0 : qty / w.rate * w.price;
     return thai::xround(value - w.adjustMoney[0] - w.adjustMoney[1] - w.adjustMoney[2], 2, halfUp);
+}
+
+bool weighcalc(DocContext& ctx, const Formulas& formulas, int kind, bool redraw) {
+    if (kind != 5) return weighcalc(ctx, formulas, redraw);
+    netOnly(ctx, redraw);
+    if (ctx.ws().area("WDATA")) ctx.ws().select("WDATA");
+    return true;
 }
 
 bool weighcalc(DocContext& ctx, const Formulas& formulas, bool redraw) {
@@ -102,6 +146,7 @@ bool trprocsay(DocContext& ctx, const Formulas& f, int kind, int t) {
 }
 
 bool trprocsay(DocContext& ctx, const Formulas& f, int kind, int t, bool leavingRemark4) {
+    if (kind == 5) return trprocsayHire(ctx, f, t);
     Registry& r = ctx.values();
     weighcalc(ctx, f, true);
     for (int i = 0; i < 3; ++i) apply(ctx, f.var[i], "CVAR" + std::to_string(i + 1), false);
@@ -140,16 +185,11 @@ bool trprocsay(DocContext& ctx, const Formulas& f, int kind, int t, bool leaving
     if (finishedOrWeighingOut(ctx)) {
         apply(ctx, f.amount, "CAMOUNT", true);
         const double amount = number(r, "CAMOUNT");
-        if (!sameAmount(number(r, "CCASH") + number(r, "CDRCR") + number(r, "CCHEQUE"), amount)) {
-            const std::string how = text(r, "CPAYCASE");
-            const char c = how.empty() ? '1' : how[0];
-            setNumber(r, "CCASH", c != '2' && c != '3' ? amount : 0);
-            setNumber(r, "CDRCR", c == '2' ? amount : 0);
-            setNumber(r, "CCHEQUE", c == '3' ? amount : 0);
-        }
+        if (!sameAmount(number(r, "CCASH") + number(r, "CDRCR") + number(r, "CCHEQUE"), amount))
+            defaultSettlement(r, amount, true);
         ctx.view.refresh("OCASH");
         ctx.view.refresh("ODRCR");
-        if (kind >= 1 && kind <= 4) ctx.view.refresh("OCHEQUE");
+        ctx.view.refresh("OCHEQUE");
     }
     if (ctx.ws().area("WDATA")) ctx.ws().select("WDATA");
     return true;

@@ -23,6 +23,14 @@
 // whole amount goes to the default settlement of CPAYCASE ("2" on account, "3" cheque, else
 // cash). Returns true.
 //
+// Weighing for hire (kind 5) has neither goods nor price: weighcalc with kind 5 sets only
+// CNET (|weight in - weight out| when weighing out or finished, else 0) and redraws ONET;
+// the fee CAMOUNT is typed or comes from the "Amount5" formula. trprocsay with kind 5: the
+// net weight, the "Var5" formulas, with trigger 0 the "Remark51" formula, the net weight
+// again, and when weighing out or finished the "Amount5" formula into the fee and the
+// default settlement when cash + on account + cheque is not the fee. Having no cheque field,
+// it settles CPAYCASE "3" in cash.
+//
 // The form supplies: the screen values of the weighing form, CSTEP, the settings CORCTRL,
 // CPAYCASE and CDECCOR, WDATA on the stored ticket (the new-record position for a new one),
 // the UNIT area on the unit's row (its relation or the unit field's lookup) and a PRODUCT
@@ -51,6 +59,8 @@ NetResult netWeight(const Weights& w, bool halfUp);
 double amountOf(double qty, const Weights& w, bool halfUp);
 
 bool weighcalc(DocContext& ctx, const Formulas& formulas, bool redraw);
+// The same for a kind, 1 to 5.
+bool weighcalc(DocContext& ctx, const Formulas& formulas, int kind, bool redraw);
 bool trprocsay(DocContext& ctx, const Formulas& formulas, int kind, int trigger);
 // The same when the field being left may be remark 4 (kinds 3, 4): then its own formula is
 // not applied over what was just typed or picked.

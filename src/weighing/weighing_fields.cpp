@@ -41,7 +41,7 @@ bool WeighingForm::leave(std::string_view value) {
         if (!pickCode(v, f.picker, f.name, f.table)) return false;
         return recalc(0);
     }
-    if (v == "CREMARK4" && !kind_.moistureGrades) {
+    if (v == "CREMARK4" && kind_.orders) {
         if (setting(values(), "CORCTRL", '1')) {
             // Without a screen's own pick, the order is still checked (no list is shown).
             const bool accepted = dialogs_.orderPick ? dialogs_.orderPick() : poporder(ctx_, {});
@@ -50,9 +50,10 @@ bool WeighingForm::leave(std::string_view value) {
         return recalc(0, true);
     }
     if (const int t = triggerOf(v); t > 0) return recalc(t);
-    if (v == "CCASH") return payment(ctx_, 1, 1);
-    if (v == "CDRCR") return payment(ctx_, 1, 2);
-    if (v == "CCHEQUE") return payment(ctx_, 1, 3);
+    const int screen = kind_.paymentScreen;
+    if (v == "CCASH") return payment(ctx_, screen, 1);
+    if (v == "CDRCR") return payment(ctx_, screen, 2);
+    if (v == "CCHEQUE" && kind_.payButtons == 3) return payment(ctx_, screen, 3);
     return true;
 }
 
@@ -69,6 +70,6 @@ void WeighingForm::weighed(int n, std::optional<double> weight) {
 }
 
 void WeighingForm::payButton(int method) {
-    paybutton(ctx_, 1, method);
+    paybutton(ctx_, kind_.payButtonScreen, method);
 }
 }  // namespace wb::weighing

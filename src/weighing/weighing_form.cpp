@@ -75,11 +75,14 @@ bool WeighingForm::openTables() {
         return ctx_.access.open(dir, f, key, false, f, f, std::string(alias));
     };
     if (!use(codes, kind_.partyTable, "code", kind_.partyTable)) return false;
-    for (std::string_view t : {"EMPLOYEE", "PRODUCT", "WHOUSE", "UNIT"})
-        if (!use(codes, t, "code", t)) return false;
-    for (std::string_view t : gradeTables(kind_))
-        if (!use(codes, t, "code", t)) return false;
-    if (!use(codes, "TRUCKDT", "code", "TRUCKDT")) return false;
+    if (!use(codes, "EMPLOYEE", "code", "EMPLOYEE")) return false;
+    if (kind_.goods) {
+        for (std::string_view t : {"PRODUCT", "WHOUSE", "UNIT"})
+            if (!use(codes, t, "code", t)) return false;
+        for (std::string_view t : gradeTables(kind_))
+            if (!use(codes, t, "code", t)) return false;
+        if (!use(codes, "TRUCKDT", "code", "TRUCKDT")) return false;
+    }
     if (!use(data, "STOCK", "code+whouse", "STOCK")) return false;
     if (!use(data, kind_.balanceTable, "code", "ACCOUNT")) return false;
     if (kind_.orders && !use(data, "ORACC", "company+product+code", "ORDER")) return false;
@@ -89,6 +92,7 @@ bool WeighingForm::openTables() {
 
     Workspace& ws = ctx_.ws();
     ws.setRelation("WDATA", kind_.partyTable, "COMPANY");
+    if (!kind_.goods) return true;
     ws.setRelation("WDATA", "PRODUCT", "PRODUCT");
     ws.setRelation("WDATA", "WHOUSE", "WHOUSE");
     // The recalculation takes the rate from the unit table's current row.
@@ -101,9 +105,12 @@ bool WeighingForm::openTables() {
 void WeighingForm::declareValues() {
     Registry& r = values();
     for (const BoundValue& b : boundValues(kind_)) r.declare(b.value, blankOf(b));
+    for (const BoundValue& b : loadedOnlyValues(kind_)) r.declare(b.value, blankOf(b));
     r.declare(kind_.partyName, Value::text(""));
-    r.declare("CPRONAME", Value::text(""));
-    r.declare("CWHONAME", Value::text(""));
+    if (kind_.goods) {
+        r.declare("CPRONAME", Value::text(""));
+        r.declare("CWHONAME", Value::text(""));
+    }
     for (const char* n : {"CNET", "CVAR1", "CVAR2", "CVAR3"}) r.declare(n, Value::number(0, 12, 2));
     r.declare("CSTAT", Value::text(""));
     r.declare("CRECP", Value::text(""));
@@ -121,11 +128,13 @@ void WeighingForm::loadValues() {
     Registry& r = values();
     WorkArea& t = wdata();
     for (const BoundValue& b : boundValues(kind_)) r.set(b.value, t.get(b.field));
+    for (const BoundValue& b : loadedOnlyValues(kind_)) r.set(b.value, t.get(b.field));
     auto nameOf = [&](std::string_view alias) {
         const WorkArea* a = ctx_.ws().area(alias);
         return Value::text(a && !t.eof() && !a->eof() ? fieldText(*a, "NAME") : "");
     };
     r.set(kind_.partyName, nameOf(kind_.partyTable));
+    if (!kind_.goods) return;
     r.set("CPRONAME", nameOf("PRODUCT"));
     r.set("CWHONAME", nameOf("WHOUSE"));
 }
@@ -151,7 +160,7 @@ void WeighingForm::trdisp() {
     Registry& r = values();
     WorkArea& t = wdata();
     loadValues();
-    weighcalc(ctx_, settings_.formulas, true);
+    weighcalc(ctx_, settings_.formulas, kind_.kind, true);
     for (const std::string& c : fieldControls(kind_)) ctx_.view.refresh(c);
     enableFields(false);
 
@@ -173,8 +182,8 @@ void WeighingForm::trdisp() {
     v.enable("OBTN_11", any && !marked);
     for (const char* b : {"OBTN_01", "OBTN_02", "OBTN_03", "OBTN_04", "OBTN_08", "OBTN_12"})
         v.enable(b, true);
-    for (const char* b : {"OBTN_09", "OBTN_10", "OBTN_13", "OBTN_14", "OPAY1", "OPAY2", "OPAY3"})
-        v.enable(b, false);
+    for (const char* b : {"OBTN_09", "OBTN_10", "OBTN_13", "OBTN_14"}) v.enable(b, false);
+    for (const std::string& b : payButtonControls(kind_)) v.enable(b, false);
     const int level = static_cast<int>(number(r, "CTRUSLEVEL"));
     if (level < 2) v.enable("OBTN_11", false);
     if (level < 3) v.enable("OBTN_05", false);

@@ -1,14 +1,21 @@
-// WeighingForm: the logic of the weighing form of kinds 1 to 4 (TRPROC1..TRPROC4): its
-// screen values, its steps, the field checks, the save. The Qt screen binds its controls to
-// the screen values by name (OTICKET shows CTICKET) and forwards what the person does.
+// WeighingForm: the logic of the weighing form of kinds 1 to 4 (TRPROC1..TRPROC4) and of
+// the reduced form of weighing for hire, kind 5 (TRPROC5): its screen values, its steps,
+// the field checks, the save. The Qt screen binds its controls to the screen values by name
+// (OTICKET shows CTICKET) and forwards what the person does.
 //
 // open(level): stores the rights level in CTRUSLEVEL, declares the screen values (released
 // by close() or the destructor), closes every table and opens the kind's tables under their
 // aliases (party, EMPLOYEE, PRODUCT, WHOUSE, UNIT, the grade tables, TRUCKDT from CDRV1;
-// STOCK, ACCOUNT, ORDER for kinds 3 and 4, AUDIT and the ticket table as WDATA from CDRV2),
-// relates WDATA to the code tables by their codes, stands on the last ticket in order 2 and
-// runs trdisp(). False, with every table closed, when a table cannot be opened (the open
+// STOCK, ACCOUNT, ORDER for kinds 3 and 4, AUDIT and the ticket table as WDATA from CDRV2;
+// kind 5 opens only COMPANY, EMPLOYEE, STOCK, ARACC as ACCOUNT, AUDIT and WDATA5), relates
+// WDATA to the code tables by their codes, stands on the last ticket in order 2 and runs
+// trdisp(). False, with every table closed, when a table cannot be opened (the open
 // routine has said why).
+//
+// Kind 5 keeps the hirer (CCOMPANY), remark 1, the weights, the fee (CAMOUNT, typed or by
+// the "Amount5" formula, never derived from the weights), cash and on account; the cheque
+// is loaded and counted in the settlement check but neither shown nor saved. Its field
+// lists are weighing_values.h's, its numbers ticket_calc.h's.
 // trdisp(): TRDISP, the display of WDATA's current record (see the .cpp).
 // tredit(weigh): TREDIT, starting step 1 or 2 (weigh true, through gettruck) or 3 (edit).
 // gettruck(weigh): GETTRUCK through the `truckEntry` dialog; 0 cancelled, 1, 2 or 3.
@@ -19,7 +26,7 @@
 // the focus in the field. A field without a check passes.
 // weighed(n, weight): what the scale reading hands back for weigh-in (1) or weigh-out (2);
 // nullopt when nothing was accepted. Then the recalculation with trigger 4 or 5.
-// payButton(method): PAYBUTTON(1, method).
+// payButton(method): PAYBUTTON(1, method); PAYBUTTON(5, method) for kind 5.
 // trsave(): TRSAVE (weighing_save.cpp); true when the ticket was written.
 // close(): what the screen asks before its dialog closes: refused (false) while a step is
 // open; else closes every table, selects area 1 and releases the screen values.
@@ -99,7 +106,7 @@ class WeighingForm {
     static constexpr const char* kChangedElsewhere =
         "ใบชั่งนี้ถูกบันทึกจากเครื่องอื่นแล้ว ไม่สามารถบันทึกซ้ำได้ กรุณายกเลิกแล้วเรียกดูใหม่";
 
-    // REQUIRES: 1 <= kind <= 4.
+    // REQUIRES: 1 <= kind <= 5.
     WeighingForm(DocContext& ctx, int kind, WeighingSettings settings, WeighingDialogs dialogs);
     ~WeighingForm();
     WeighingForm(const WeighingForm&) = delete;

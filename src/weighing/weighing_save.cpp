@@ -1,4 +1,6 @@
-// TRSAVE for kinds 1 to 4: the save of the ticket of the current step.
+// TRSAVE for kinds 1 to 5: the save of the ticket of the current step.
+#include <vector>
+
 #include "base/cp874.h"
 #include "storage/seal.h"
 #include "weighing/doc_values.h"
@@ -18,9 +20,9 @@ bool blank(const Registry& r, std::string_view name) {
 
 bool WeighingForm::refused() {
     const Registry& r = values();
-    for (std::string_view n :
-         {std::string_view("CTRUCK"), kind_.partyValue, std::string_view("CPRODUCT"),
-          std::string_view("CWHOUSE"), std::string_view("CUNIT")}) {
+    std::vector<std::string_view> required = {"CTRUCK", kind_.partyValue};
+    if (kind_.goods) required.insert(required.end(), {"CPRODUCT", "CWHOUSE", "CUNIT"});
+    for (std::string_view n : required) {
         if (blank(r, n)) {
             ctx_.prompt.info(kIncomplete, kDataTitle);
             return true;
@@ -108,7 +110,7 @@ bool WeighingForm::trsave() {
         stat = s == 2 ? "2" : shownStat_;
         if (s == 3 && shownStat_ == "2") upstatus(ctx_, kind_.code, -1, false);
     }
-    weighcalc(ctx_, settings_.formulas, true);
+    weighcalc(ctx_, settings_.formulas, kind_.kind, true);
     if (s != 1 && !stillAsShown()) return false;
     writeTicket(stat);
     if (stat == "2") upstatus(ctx_, kind_.code, +1, false);

@@ -102,8 +102,8 @@ void WeighingForm::tredit(bool weigh) {
         r.set("CTRUCK", Value::text(truck));
         r.set("CDAYIN", Value::date(now.day));
         r.set("CTMIN", Value::text(hms));
-        setNumber(r, "CRATE", 1);
-        for (const char* c : {"OTICKET", "OTRUCK", "ODAYIN", "OTMIN", "ORATE"}) v.refresh(c);
+        if (kind_.goods) setNumber(r, "CRATE", 1);
+        for (const char* c : {"OTICKET", "OTRUCK", "ODAYIN", "OTMIN"}) v.refresh(c);
         v.enable("OBTN_13", true);
     } else if (s == 2) {
         r.set("CTRUCK", Value::text(truck));
@@ -127,8 +127,8 @@ void WeighingForm::tredit(bool weigh) {
     wdata();
     for (const std::string& c : entryControls(kind_)) v.enable(c, true);
     if (s == 2 || finished) {
-        for (const std::string& c : moneyControls()) v.enable(c, true);
-        for (const char* c : {"OPAY1", "OPAY2", "OPAY3"}) v.enable(c, true);
+        for (const std::string& c : moneyControls(kind_)) v.enable(c, true);
+        for (const std::string& c : payButtonControls(kind_)) v.enable(c, true);
     }
     if (s == 3) v.enable("OBTN_09", true);
     for (const char* b : {"OBTN_01", "OBTN_02", "OBTN_03", "OBTN_04", "OBTN_05", "OBTN_06",

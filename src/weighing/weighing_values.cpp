@@ -8,7 +8,30 @@ std::string controlOf(std::string_view value) {
     return "O" + std::string(value.substr(1));
 }
 
+namespace {
+
+std::vector<BoundValue> bind(const WeighingKind& k,
+                             const std::vector<std::pair<std::string, std::string>>& names) {
+    const catalogue::TableDef& table = *catalogue::findTable(k.ticketFile);
+    std::vector<BoundValue> out;
+    for (auto& [value, field] : names) {
+        const catalogue::FieldDef& f = *catalogue::findField(table, field);
+        out.push_back({value, field, f.type, f.width, f.decimals});
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<BoundValue> boundValues(const WeighingKind& k) {
+    if (!k.goods) {
+        std::vector<std::pair<std::string, std::string>> names = {
+            {"CTICKET", "TICKET"}, {"CTRUCK", "TRUCK"}, {std::string(k.partyValue), "COMPANY"}};
+        for (const char* f : {"REMARK1", "DAYIN", "TMIN", "WIN", "DAYOUT", "TMOUT", "WOUT",
+                              "AMOUNT", "CASH", "DRCR"})
+            names.push_back({"C" + std::string(f), f});
+        return bind(k, names);
+    }
     std::vector<std::pair<std::string, std::string>> names = {
         {"CTICKET", "TICKET"},   {"CTRUCK", "TRUCK"},   {std::string(k.partyValue), "COMPANY"},
         {"CPRODUCT", "PRODUCT"}, {"CWHOUSE", "WHOUSE"}, {"CUNIT", "UNIT"}};
@@ -24,14 +47,12 @@ std::vector<BoundValue> boundValues(const WeighingKind& k) {
           "ADJ_M3",  "DAYIN",   "TMIN",    "WIN",    "DAYOUT", "TMOUT",  "WOUT",     "PRICE",
           "QTY",     "AMOUNT",  "CASH",    "DRCR",   "CHEQUE", "CHQ_NO", "CHQ_BANK", "RATE"})
         names.push_back({"C" + std::string(f), f});
+    return bind(k, names);
+}
 
-    const catalogue::TableDef& table = *catalogue::findTable(k.ticketFile);
-    std::vector<BoundValue> out;
-    for (auto& [value, field] : names) {
-        const catalogue::FieldDef& f = *catalogue::findField(table, field);
-        out.push_back({value, field, f.type, f.width, f.decimals});
-    }
-    return out;
+std::vector<BoundValue> loadedOnlyValues(const WeighingKind& k) {
+    if (k.goods) return {};
+    return bind(k, {{"CCHEQUE", "CHEQUE"}});
 }
 
 Value blankOf(const BoundValue& b) {
@@ -50,11 +71,16 @@ std::vector<std::string> fieldControls(const WeighingKind& k) {
     for (const BoundValue& b : boundValues(k))
         if (b.value != "CRATE") out.push_back(controlOf(b.value));
     out.push_back(controlOf(k.partyName));
-    for (const char* c : {"OPRONAME", "OWHONAME", "ONET"}) out.push_back(c);
+    if (k.goods) {
+        out.push_back("OPRONAME");
+        out.push_back("OWHONAME");
+    }
+    out.push_back("ONET");
     return out;
 }
 
 std::vector<std::string> entryControls(const WeighingKind& k) {
+    if (!k.goods) return {controlOf(k.partyValue), "OREMARK1"};
     std::vector<std::string> out = {controlOf(k.partyValue), "OPRODUCT", "OWHOUSE", "OUNIT"};
     if (k.moistureGrades) {
         out.push_back("OMOISTURE");
@@ -72,7 +98,19 @@ std::vector<std::string> moneyControls() {
             "OADJ_M3", "OCASH",   "ODRCR",   "OCHEQUE", "OCHQ_NO", "OCHQ_BANK"};
 }
 
+std::vector<std::string> moneyControls(const WeighingKind& k) {
+    if (!k.goods) return {"OAMOUNT", "OCASH", "ODRCR"};
+    return moneyControls();
+}
+
+std::vector<std::string> payButtonControls(const WeighingKind& k) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= k.payButtons; ++i) out.push_back("OPAY" + std::to_string(i));
+    return out;
+}
+
 std::vector<CodeField> codeFields(const WeighingKind& k) {
+    if (!k.goods) return {};
     std::vector<CodeField> out = {{"CPRODUCT", 3, "CPRONAME", "PRODUCT"},
                                   {"CWHOUSE", 5, "CWHONAME", "WHOUSE"},
                                   {"CUNIT", 6, "", "UNIT"}};
@@ -86,6 +124,7 @@ std::vector<CodeField> codeFields(const WeighingKind& k) {
 }
 
 std::vector<std::string_view> gradeTables(const WeighingKind& k) {
+    if (!k.goods) return {};
     if (k.moistureGrades) return {"MOISTURE", "MIXTURE"};
     return {"QUALITY"};
 }

@@ -2,6 +2,8 @@
 // site's formulas when a field is left.
 #include "weighing/ticket_calc.h"
 
+#include <algorithm>
+
 #include "weighing/doc_values.h"
 #include "weighing/weighing_fixture.h"
 
@@ -222,6 +224,39 @@ TEST_F(TicketCalcTest, SettlementResetsToTheDefaultOnlyWhenTheAmountMoves) {
     trprocsay(*ctx_, f_, 1, 9);
     EXPECT_EQ(N("CCHEQUE"), 23340);
     EXPECT_EQ(N("CDRCR"), 0);
+}
+
+TEST_F(TicketCalcTest, WeighingForHireKeepsItsFeeAndComputesOnlyTheNet) {
+    // The fee is typed or comes from its formula, never from weights and a price.
+    reg_.set("CPRICE", Num(8.5));
+    reg_.set("CQTY", Num(5));
+    reg_.set("CAMOUNT", Num(200));
+    reg_.set("CDRCR", Num(200));
+    f_.remark[0] = "\"HIRED\"";
+    trprocsay(*ctx_, f_, 5, 0);
+    EXPECT_EQ(N("CNET"), 7780);
+    EXPECT_EQ(N("CAMOUNT"), 200);
+    EXPECT_EQ(N("CQTY"), 5);
+    EXPECT_EQ(N("CDRCR"), 200);
+    EXPECT_EQ(text(reg_, "CREMARK1"), "HIRED");
+    EXPECT_EQ(std::count(view_.refreshed.begin(), view_.refreshed.end(), "OCHEQUE"), 0);
+
+    // Its formula may use the net; without a cheque field the cheque default pays cash.
+    f_.amount = "CNET * 0.02";
+    reg_.set("CPAYCASE", Text("3"));
+    trprocsay(*ctx_, f_, 5, 5);
+    EXPECT_DOUBLE_EQ(N("CAMOUNT"), 155.6);
+    EXPECT_DOUBLE_EQ(N("CCASH"), 155.6);
+    EXPECT_EQ(N("CDRCR"), 0);
+    EXPECT_EQ(N("CCHEQUE"), 0);
+
+    // Weighing in, nothing is computed and the fee stays as it is.
+    reg_.set("CSTEP", Num(1));
+    reg_.set("CAMOUNT", Num(50));
+    f_.amount.clear();
+    EXPECT_TRUE(weighcalc(*ctx_, f_, 5, true));
+    EXPECT_EQ(N("CNET"), 0);
+    EXPECT_EQ(N("CAMOUNT"), 50);
 }
 
 }  // namespace

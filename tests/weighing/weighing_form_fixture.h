@@ -24,9 +24,9 @@ class WeighingFormTest : public DocTest {
         reg_.declare("CPAYCASE", Text("1"));
         reg_.declare("CDECCOR", Text("Y"));
         for (const char* t :
-             {"FARMER",  "COMPANY", "EMPLOYEE", "PRODUCT", "WHOUSE", "UNIT",  "MOISTURE",
-              "MIXTURE", "QUALITY", "TRUCKDT",  "STOCK",   "APACC",  "ARACC", "ORACC",
-              "AUDIT",   "CONSEC",  "WDATA1",   "WDATA2",  "WDATA3", "WDATA4"})
+             {"FARMER",  "COMPANY", "EMPLOYEE", "PRODUCT", "WHOUSE", "UNIT",   "MOISTURE",
+              "MIXTURE", "QUALITY", "TRUCKDT",  "STOCK",   "APACC",  "ARACC",  "ORACC",
+              "AUDIT",   "CONSEC",  "WDATA1",   "WDATA2",  "WDATA3", "WDATA4", "WDATA5"})
             Create(t);
         Fill("FARMER", {{{"CODE", Text("F001")}, {"NAME", Text("SOMCHAI")}}});
         Fill("COMPANY", {{{"CODE", Text("C001")}, {"NAME", Text("RICE TRADING")}}});
@@ -38,7 +38,7 @@ class WeighingFormTest : public DocTest {
         Fill("UNIT", {{{"CODE", Text("KG")}, {"RATE", Num(1)}}});
         Fill("QUALITY", {{{"CODE", Text("A")}}});
         std::vector<Row> consec;
-        for (int k = 1; k <= 4; ++k)
+        for (int k = 1; k <= 5; ++k)
             consec.push_back({{"CODE", Text("TRK0" + std::to_string(k))}, {"CSNO", Num(1)}});
         Fill("CONSEC", consec);
     }
@@ -81,11 +81,12 @@ class WeighingFormTest : public DocTest {
         return it != view_.enabled.end() && it->second;
     }
 
-    // Codes of a complete ticket typed and their fields left.
+    // Codes of a complete ticket typed and their fields left (the hirer alone for kind 5).
     void TypeCodes(const std::string& party = "F001") {
-        const char* partyValue = form_->kind().moistureGrades ? "CFARMER" : "CCOMPANY";
-        SetText(partyValue, party);
+        const std::string partyValue(form_->kind().partyValue);
+        SetText(partyValue.c_str(), party);
         ASSERT_TRUE(form_->leave(partyValue));
+        if (!form_->kind().goods) return;
         for (auto [name, code] :
              {std::pair{"CPRODUCT", "RICE"}, {"CWHOUSE", "W1"}, {"CUNIT", "KG"}}) {
             SetText(name, code);
@@ -97,7 +98,7 @@ class WeighingFormTest : public DocTest {
         trucks_.push_back(truck);
         form_->tredit(true);
         ASSERT_EQ(form_->step(), 1);
-        TypeCodes(form_->kind().moistureGrades ? "F001" : "C001");
+        TypeCodes(form_->kind().partyTable == "FARMER" ? "F001" : "C001");
         form_->weighed(1, weight);
         ASSERT_TRUE(form_->trsave());
     }
