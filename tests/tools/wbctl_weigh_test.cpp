@@ -1,84 +1,9 @@
 // wbctl weigh on a demo installation: a weigh-in and weigh-out of one truck, and the
 // refusals that must leave the tables as they were.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
+#include "tools/wbctl_weigh_fixture.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-
-#include "support/run_command.h"
-
-namespace wb {
+namespace wb::testing {
 namespace {
-
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
-
-class WbctlWeighTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/wb_weigh_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        site_ = dir_ + "/site";
-        Outcome init = Wbctl("init '" + site_ + "' --admin boss --password s3cret --demo");
-        ASSERT_EQ(init.code, 0) << init.err;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    // Runs wbctl with the environment prefix `env`; stdout and stderr apart.
-    Outcome Wbctl(const std::string& args, const std::string& env = "") {
-        const std::string err = dir_ + "/stderr";
-        std::string cmd = env + " '" + std::string(WBCTL_PATH) + "' " + args + " 2>'" + err + "'";
-        wb::testing::CommandResult c = wb::testing::RunCommand(cmd);
-        Outcome r{c.code, std::move(c.out), {}};
-        std::ifstream f(err);
-        r.err.assign(std::istreambuf_iterator<char>(f), {});
-        return r;
-    }
-    Outcome Weigh(const std::string& args, const std::string& password = "s3cret") {
-        return Wbctl("weigh --settings '" + site_ + "/RIGEL.INI' --user boss --kind 1 " + args,
-                     password.empty() ? "env -u WB_PASSWORD" : "WB_PASSWORD=" + password);
-    }
-    // A table file of the installation, found whatever its case and folder.
-    std::string Table(const std::string& name) {
-        for (const auto& e : std::filesystem::recursive_directory_iterator(site_)) {
-            std::string f = e.path().filename().string();
-            for (char& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (f == name + ".DBF") return e.path().string();
-        }
-        return {};
-    }
-    std::string Dump(const std::string& table) {
-        std::string path = Table(table);
-        EXPECT_FALSE(path.empty()) << table;
-        Outcome r = Wbctl("dump '" + path + "'");
-        EXPECT_EQ(r.code, 0) << r.err;
-        return r.out;
-    }
-    // The bytes of every table the weighing writes, to see that a refusal wrote nothing.
-    std::string Tables() {
-        std::string all;
-        for (const char* t : {"WDATA1", "STOCK", "APACC", "AUDIT", "CONSEC"}) {
-            std::ifstream f(Table(t), std::ios::binary);
-            all.append(std::istreambuf_iterator<char>(f), {});
-        }
-        return all;
-    }
-
-    static constexpr const char* kCodes = "--party S001 --product P01 --whouse W01 --unit KG ";
-    std::string dir_, site_;
-};
-
-bool Has(const std::string& text, const std::string& fragment) {
-    return text.find(fragment) != std::string::npos;
-}
 
 TEST_F(WbctlWeighTest, WeighInThenOutFinishesTheTicketAndPostsTheStock) {
     Outcome in = Weigh(std::string("--truck '81-2345 นม' ") + kCodes + "--weight 12340");
@@ -135,13 +60,25 @@ TEST_F(WbctlWeighTest, RefusalsWriteNothing) {
         "WB_PASSWORD=s3cret");
     EXPECT_EQ(wrongUser.code, 1);
     EXPECT_TRUE(Has(wrongUser.err, "ชื่อและรหัสผ่านไม่ถูกต้อง")) << wrongUser.err;
-    Outcome kind5 = Wbctl(
-        "weigh --settings '" + site_ + "/RIGEL.INI' --user boss --kind 5 --truck X --weight 1",
-        "WB_PASSWORD=s3cret");
-    EXPECT_NE(kind5.code, 0);
-    EXPECT_TRUE(Has(kind5.err, "kind 5")) << kind5.err;
+    // Options of the other form's fields, or none of a weight or both.
+    struct Usage {
+        int kind;
+        const char* args;
+        const char* said;
+    };
+    for (const Usage& u :
+         {Usage{5, "--truck X --weight 1 --price 9", "kind 5"},
+          Usage{5, "--truck X --weight 1 --cheque 9", "kind 5"},
+          Usage{1, "--truck X --weight 1 --amount 9", "--amount"}, Usage{5, "--truck X", "usage"},
+          Usage{1, "--truck X --weight 1 --scale 1", "usage"},
+          Usage{1, "--truck X --scale 5", "usage"}}) {
+        SCOPED_TRACE(u.args);
+        Outcome r = Weigh(u.args, "s3cret", u.kind);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(Has(r.err, u.said)) << r.err;
+    }
     EXPECT_EQ(Tables(), before);
 }
 
 }  // namespace
-}  // namespace wb
+}  // namespace wb::testing

@@ -1,11 +1,17 @@
-// wbctl weigh --settings FILE --user CODE --kind 1..4 --truck REG --weight N [options]
+// wbctl weigh --settings FILE --user CODE --kind 1..5 --truck REG (--weight N | --scale 1..4)
+//   [options]
 //
 // One weighing of an unattended lane, driven through the weighing form as an operator
 // would: the truck typed, each given field entered and left in the form's order, the
 // accepted weight, then price, deductions and settlement, and the save. A truck with a
-// pending ticket of the kind is weighed out, any other weighed in. The password comes from
-// WB_PASSWORD. On success one JSON line; when the form (or the command) refuses, its Thai
-// message goes to stderr, the exit code is 1 and nothing has been written. Bad usage exits 2.
+// pending ticket of the kind is weighed out, any other weighed in. The weight is given
+// (--weight) or read from a scale indicator as the scale dialog reads it (--scale, within
+// --wait seconds, default 60). Kind 5, weighing for hire, takes the hirer (--party), remark
+// 1, the fee (--amount) and its cash and on-account parts only. The password comes from
+// WB_PASSWORD, else it is asked on the terminal with echo off; never on the command line.
+// On success one JSON line; when the form (or the command) refuses, its Thai message goes
+// to stderr, the exit code is 1 and nothing has been written. Bad usage exits 2.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,12 +25,14 @@
 #include "base/registry.h"
 #include "base/view.h"
 #include "commands.h"
+#include "scale_reading.h"
 #include "shell/settings.h"
 #include "shell/settings_names.h"
 #include "stderr_prompt.h"
 #include "storage/clock.h"
 #include "storage/table_access.h"
 #include "storage/workspace.h"
+#include "tty_password.h"
 #include "users/rights.h"
 #include "users/userchk.h"
 #include "weighing/doc_values.h"
@@ -57,14 +65,15 @@ class RecordingView : public wb::View {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: wbctl weigh --settings FILE --user CODE --kind 1..4 --truck REG "
-                 "(--weight N | --scale 1..4)\n"
-                 "  [--party CODE] [--product CODE] [--whouse CODE] [--unit CODE] [--moisture "
-                 "CODE]\n"
-                 "  [--mixture CODE] [--quality CODE] [--remark1..4 TEXT] [--adj-w1..3 N] "
-                 "[--price N]\n"
-                 "  [--adj-m1..3 N] [--cash N] [--drcr N] [--cheque N] [--cheque-no TEXT] "
-                 "[--bank TEXT]\n");
+                 "usage: wbctl weigh --settings FILE --user CODE --kind 1..5 --truck REG\n"
+                 "  (--weight N | --scale 1..4 [--wait SECONDS])\n"
+                 "  kinds 1-4: [--party CODE] [--product CODE] [--whouse CODE] [--unit CODE]\n"
+                 "    [--moisture CODE] [--mixture CODE] [--quality CODE] [--remark1..4 TEXT]\n"
+                 "    [--adj-w1..3 N] [--price N] [--adj-m1..3 N] [--cash N] [--drcr N]\n"
+                 "    [--cheque N] [--cheque-no TEXT] [--bank TEXT]\n"
+                 "  kind 5 (weighing for hire): [--party HIRER] [--remark1 TEXT]\n"
+                 "    [--amount N (the weighing fee)] [--cash N] [--drcr N]\n"
+                 "  The password is taken from WB_PASSWORD, else asked on the terminal.\n");
     return 2;
 }
 
@@ -90,12 +99,13 @@ struct FieldOption {
 
 // After the weight, in the order the form's fields are visited.
 const FieldOption kMoneyOptions[] = {
-    {"--adj-w1", "CADJ_W1", true},     {"--adj-w2", "CADJ_W2", true},
-    {"--adj-w3", "CADJ_W3", true},     {"--price", "CPRICE", true},
-    {"--adj-m1", "CADJ_M1", true},     {"--adj-m2", "CADJ_M2", true},
-    {"--adj-m3", "CADJ_M3", true},     {"--cash", "CCASH", true},
-    {"--drcr", "CDRCR", true},         {"--cheque", "CCHEQUE", true},
-    {"--cheque-no", "CCHQ_NO", false}, {"--bank", "CCHQ_BANK", false},
+    {"--adj-w1", "CADJ_W1", true},  {"--adj-w2", "CADJ_W2", true},
+    {"--adj-w3", "CADJ_W3", true},  {"--price", "CPRICE", true},
+    {"--adj-m1", "CADJ_M1", true},  {"--adj-m2", "CADJ_M2", true},
+    {"--adj-m3", "CADJ_M3", true},  {"--amount", "CAMOUNT", true},
+    {"--cash", "CCASH", true},      {"--drcr", "CDRCR", true},
+    {"--cheque", "CCHEQUE", true},  {"--cheque-no", "CCHQ_NO", false},
+    {"--bank", "CCHQ_BANK", false},
 };
 
 // The option of an entry control of the form (codes, grades, remarks).
@@ -112,13 +122,21 @@ const char* entryOption(const std::string& control, const wg::WeighingKind& k) {
 
 bool knownOption(const std::string& o) {
     static const char* const others[] = {
-        "--settings", "--user",    "--kind",    "--truck",   "--weight",   "--scale",
-        "--party",    "--product", "--whouse",  "--unit",    "--moisture", "--mixture",
-        "--quality",  "--remark1", "--remark2", "--remark3", "--remark4"};
+        "--settings", "--user",    "--kind",    "--truck",   "--weight",  "--scale",
+        "--wait",     "--party",   "--product", "--whouse",  "--unit",    "--moisture",
+        "--mixture",  "--quality", "--remark1", "--remark2", "--remark3", "--remark4"};
     for (const char* n : others)
         if (o == n) return true;
     for (const FieldOption& f : kMoneyOptions)
         if (o == f.option) return true;
+    return false;
+}
+
+// The options weighing for hire has fields for; the fee is its alone.
+bool hireOption(const std::string& o) {
+    for (const char* n : {"--settings", "--user", "--kind", "--truck", "--weight", "--scale",
+                          "--wait", "--party", "--remark1", "--amount", "--cash", "--drcr"})
+        if (o == n) return true;
     return false;
 }
 
@@ -149,19 +167,38 @@ int cmdWeigh(int argc, char** argv) {
     for (const char* required : {"--settings", "--user", "--kind", "--truck"})
         if (!opts.count(required)) return usage();
     const std::string kindText = opts["--kind"];
-    if (kindText == "5") {
-        std::fprintf(stderr, "wbctl weigh: weighing kind 5 is not supported yet\n");
-        return 2;
-    }
-    if (kindText.size() != 1 || kindText[0] < '1' || kindText[0] > '4') return usage();
+    if (kindText.size() != 1 || kindText[0] < '1' || kindText[0] > '5') return usage();
     const int kind = kindText[0] - '0';
-    if (opts.count("--scale")) {
-        std::fprintf(stderr, "wbctl weigh: --scale is not supported yet: use --weight\n");
-        return 2;
+    for (const auto& [o, v] : opts) {
+        if (kind == 5 && !hireOption(o)) {
+            std::fprintf(stderr, "wbctl weigh: %s is not a field of weighing kind 5\n", o.c_str());
+            return 2;
+        }
+        if (kind != 5 && o == "--amount") {
+            std::fprintf(stderr, "wbctl weigh: --amount is the fee of weighing kind 5 only\n");
+            return 2;
+        }
     }
-    if (!opts.count("--weight")) return usage();
-    const std::optional<double> weight = parseNumber(opts["--weight"]);
-    if (!weight) return usage();
+    if (opts.count("--weight") == opts.count("--scale")) return usage();
+    std::optional<double> weight;
+    if (opts.count("--weight")) {
+        weight = parseNumber(opts["--weight"]);
+        if (!weight) return usage();
+    }
+    char scale = 0;
+    if (opts.count("--scale")) {
+        const std::string& n = opts["--scale"];
+        if (n.size() != 1 || n[0] < '1' || n[0] > '4') return usage();
+        scale = n[0];
+    } else if (opts.count("--wait")) {
+        return usage();
+    }
+    double waitSeconds = 60;
+    if (opts.count("--wait")) {
+        const std::optional<double> w = parseNumber(opts["--wait"]);
+        if (!w || *w <= 0) return usage();
+        waitSeconds = *w;
+    }
     // Every text argument must be representable in the tables' code page.
     for (const auto& [o, v] : opts)
         if (!wb::cp874::representable(v)) {
@@ -172,9 +209,19 @@ int cmdWeigh(int argc, char** argv) {
     for (const FieldOption& f : kMoneyOptions)
         if (f.numeric && opts.count(f.option) && !parseNumber(opts[f.option])) return usage();
 
-    const char* password = std::getenv("WB_PASSWORD");
-    if (!password) {
-        std::fprintf(stderr, "wbctl weigh: set the password in WB_PASSWORD\n");
+    std::string password;
+    if (const char* given = std::getenv("WB_PASSWORD")) {
+        password = given;
+    } else if (std::optional<std::string> typed =
+                   readTtyPassword("Password for " + opts["--user"] + ": ")) {
+        password = *typed;
+    } else {
+        std::fprintf(stderr,
+                     "wbctl weigh: no terminal to ask the password on: set it in WB_PASSWORD\n");
+        return 2;
+    }
+    if (!wb::cp874::representable(password)) {
+        std::fprintf(stderr, "wbctl weigh: the password holds characters outside code page 874\n");
         return 2;
     }
 
@@ -247,6 +294,11 @@ int cmdWeigh(int argc, char** argv) {
         }
     }
 
+    if (scale) {
+        const auto limit = std::chrono::milliseconds(static_cast<long>(waitSeconds * 1000));
+        weight = readScaleWeight(*ini, scale, step, limit, prompt);
+        if (!weight) return 1;
+    }
     if (*weight < 0) return refuse(wg::WeighingForm::kNegative);
     form.weighed(step, *weight);
 
