@@ -49,6 +49,20 @@ void defaultSettlement(Registry& r, double amount, bool chequeField) {
     setNumber(r, "CCHEQUE", c == '3' ? amount : 0);
 }
 
+// The end of TRPROCSAY when weighing out or finished: the "Amount" formula again, and the
+// default settlement when the parts no longer add up to the amount; the parts redrawn.
+void settleAmount(DocContext& ctx, const Formulas& f, bool chequeField) {
+    if (!finishedOrWeighingOut(ctx)) return;
+    Registry& r = ctx.values();
+    apply(ctx, f.amount, "CAMOUNT", true);
+    const double amount = number(r, "CAMOUNT");
+    if (!sameAmount(number(r, "CCASH") + number(r, "CDRCR") + number(r, "CCHEQUE"), amount))
+        defaultSettlement(r, amount, chequeField);
+    ctx.view.refresh("OCASH");
+    ctx.view.refresh("ODRCR");
+    if (chequeField) ctx.view.refresh("OCHEQUE");
+}
+
 void netOnly(DocContext& ctx, bool redraw) {
     Registry& r = ctx.values();
     setNumber(r, "CNET",
@@ -58,19 +72,11 @@ void netOnly(DocContext& ctx, bool redraw) {
 
 // TRPROCSAY for weighing for hire.
 bool trprocsayHire(DocContext& ctx, const Formulas& f, int t) {
-    Registry& r = ctx.values();
     netOnly(ctx, true);
     for (int i = 0; i < 3; ++i) apply(ctx, f.var[i], "CVAR" + std::to_string(i + 1), false);
     if (t < 1) apply(ctx, f.remark[0], "CREMARK1", true);
     netOnly(ctx, true);
-    if (finishedOrWeighingOut(ctx)) {
-        apply(ctx, f.amount, "CAMOUNT", true);
-        const double fee = number(r, "CAMOUNT");
-        if (!sameAmount(number(r, "CCASH") + number(r, "CDRCR") + number(r, "CCHEQUE"), fee))
-            defaultSettlement(r, fee, false);
-        ctx.view.refresh("OCASH");
-        ctx.view.refresh("ODRCR");
-    }
+    settleAmount(ctx, f, false);
     if (ctx.ws().area("WDATA")) ctx.ws().select("WDATA");
     return true;
 }
@@ -182,15 +188,7 @@ bool trprocsay(DocContext& ctx, const Formulas& f, int kind, int t, bool leaving
         if (t < 10 + i) apply(ctx, f.adjustMoney[i], "CADJ_M" + std::to_string(i + 1), true);
 
     weighcalc(ctx, f, true);
-    if (finishedOrWeighingOut(ctx)) {
-        apply(ctx, f.amount, "CAMOUNT", true);
-        const double amount = number(r, "CAMOUNT");
-        if (!sameAmount(number(r, "CCASH") + number(r, "CDRCR") + number(r, "CCHEQUE"), amount))
-            defaultSettlement(r, amount, true);
-        ctx.view.refresh("OCASH");
-        ctx.view.refresh("ODRCR");
-        ctx.view.refresh("OCHEQUE");
-    }
+    settleAmount(ctx, f, true);
     if (ctx.ws().area("WDATA")) ctx.ws().select("WDATA");
     return true;
 }

@@ -17,6 +17,15 @@ class WeighingHireTest : public WeighingFormTest {
         ASSERT_EQ(form_->step(), 2);
         form_->weighed(2, weight);
     }
+    // A ticket of `truck` weighed in and out (15,200 / 6,100) with `fee` all on account.
+    void FinishOnAccount(const std::string& truck, double fee) {
+        WeighIn(truck, 15200);
+        StartWeighOut(truck, 6100);
+        setNumber(reg_, "CAMOUNT", fee);
+        form_->payButton(2);
+        prompt_.answer(false);
+        ASSERT_TRUE(form_->trsave());
+    }
     std::optional<double> Balance(const std::string& hirer) {
         return Total("ACCOUNT", Key(hirer), "BALANCE");
     }
@@ -136,12 +145,7 @@ TEST_F(WeighingHireTest, WeighOutShowsTheNetAndSettlesTheFeeAsEntered) {
 
 TEST_F(WeighingHireTest, AFeeOnAccountRisesTheBalanceWhenFinishedAndFallsWhenDeleted) {
     Open(5);
-    WeighIn("70-1234", 15200);
-    StartWeighOut("70-1234", 6100);
-    setNumber(reg_, "CAMOUNT", 200);
-    form_->payButton(2);
-    prompt_.answer(false);
-    ASSERT_TRUE(form_->trsave());
+    FinishOnAccount("70-1234", 200);
     EXPECT_EQ(Balance("C001"), 200);
     EXPECT_TRUE(printed_.empty());
 
@@ -183,12 +187,7 @@ TEST_F(WeighingHireTest, ATypedFeeWithoutItsSettlementIsRefusedUntilSplit) {
 
 TEST_F(WeighingHireTest, EditingAFinishedTicketsFeeReversesAndPostsAgain) {
     Open(5);
-    WeighIn("70-1234", 15200);
-    StartWeighOut("70-1234", 6100);
-    setNumber(reg_, "CAMOUNT", 200);
-    form_->payButton(2);
-    prompt_.answer(false);
-    ASSERT_TRUE(form_->trsave());
+    FinishOnAccount("70-1234", 200);
 
     form_->tredit(false);
     ASSERT_EQ(form_->step(), 3);
