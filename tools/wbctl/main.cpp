@@ -29,8 +29,9 @@ const Command kCommands[] = {
     {"scale", wbctl::cmdScale,
      "scale [--settings FILE] [--scale N] [--frames K]   print the readings of a scale"},
     {"weigh", wbctl::cmdWeigh,
-     "weigh --settings FILE --user CODE --kind 1..4 --truck REG --weight N [FIELD OPTIONS]   "
-     "weigh a truck in or out (password in WB_PASSWORD)"},
+     "weigh --settings FILE --user CODE --kind 1..5 --truck REG (--weight N | --scale 1..4) "
+     "[FIELD OPTIONS]   weigh a truck in or out (password in WB_PASSWORD, else asked on the "
+     "terminal)"},
 };
 
 int usage() {
