@@ -5,11 +5,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "documents/canvas.h"
+#include "documents/proprn.h"
 
 namespace wb::testing {
 
@@ -20,8 +22,8 @@ class RecordingCanvas : public documents::Canvas {
         Kind kind;
         int page;  // 1 for the first page; 0 outside a page
         int y = 0, x = 0, y2 = 0, x2 = 0;
-        std::string text;  // text, or the image's file
-        documents::Font font;
+        std::string text = {};  // text, or the image's file
+        documents::Font font = {};
         int pen = 0;
     };
 
@@ -91,6 +93,55 @@ class RecordingCanvas : public documents::Canvas {
   private:
     int page() const { return open ? pages : 0; }
     int dpiX_, dpiY_;
+};
+
+// RecordingDevice: a PrintDevice whose jobs draw on `canvas`, which outlives them; it keeps
+// what each open asked for. With `refuse` set it has no printer to give.
+class RecordingDevice : public documents::PrintDevice {
+  public:
+    std::unique_ptr<documents::Canvas> open(const std::string& title, bool preview,
+                                            const std::string& workDir) override {
+        ++opened;
+        lastTitle = title;
+        lastPreview = preview;
+        lastWorkDir = workDir;
+        if (refuse) return nullptr;
+        return std::make_unique<Forward>(canvas);
+    }
+
+    RecordingCanvas canvas;
+    int opened = 0;
+    bool refuse = false;
+    std::string lastTitle, lastWorkDir;
+    bool lastPreview = false;
+
+  private:
+    class Forward : public documents::Canvas {
+      public:
+        explicit Forward(RecordingCanvas& c) : c_(c) {}
+        int dpiX() const override { return c_.dpiX(); }
+        int dpiY() const override { return c_.dpiY(); }
+        void beginPage() override { c_.beginPage(); }
+        void endPage() override { c_.endPage(); }
+        void paperSize(int w, int l) override { c_.paperSize(w, l); }
+        void text(int y, int x, std::string_view t, const documents::Font& f) override {
+            c_.text(y, x, t, f);
+        }
+        int textWidth(std::string_view t, const documents::Font& f) override {
+            return c_.textWidth(t, f);
+        }
+        void line(int y1, int x1, int y2, int x2, const documents::Pen& p) override {
+            c_.line(y1, x1, y2, x2, p);
+        }
+        bool image(int y, int x, int h, int w, const std::string& file) override {
+            return c_.image(y, x, h, w, file);
+        }
+        bool finish() override { return c_.finish(); }
+        void abort() override { c_.abort(); }
+
+      private:
+        RecordingCanvas& c_;
+    };
 };
 
 }  // namespace wb::testing
