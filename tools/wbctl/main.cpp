@@ -31,6 +31,9 @@ const Command kCommands[] = {
     {"weigh", wbctl::cmdWeigh,
      "weigh --settings FILE --user CODE --kind 1..4 --truck REG --weight N [FIELD OPTIONS]   "
      "weigh a truck in or out (password in WB_PASSWORD)"},
+    {"print", wbctl::cmdPrint,
+     "print FORM --settings FILE (--kind 1..5 | --table MONEY1..4|STOCK1) --ticket NUMBER "
+     "--pdf OUT.pdf [--user CODE]   print one document to a PDF file"},
 };
 
 int usage() {
