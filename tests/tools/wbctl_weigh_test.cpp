@@ -201,10 +201,46 @@ TEST_F(WbctlWeighTest, PrintWritesTheTicketToPdfWithoutCountingIt) {
         EXPECT_TRUE(Has(bad.err, f.said)) << bad.err;
     }
     EXPECT_FALSE(std::filesystem::exists(pdf + "2"));
-    Outcome noForm = Wbctl("print Ticket11 --settings '" + site_ +
+    Outcome noForm = Wbctl("print Print12 --settings '" + site_ +
                            "/RIGEL.INI' --kind 1 --ticket 1 --pdf '" + pdf + "3'");
     EXPECT_EQ(noForm.code, 1);
-    EXPECT_TRUE(Has(noForm.err, "ไม่พบฟอร์ม Ticket11")) << noForm.err;
+    EXPECT_TRUE(Has(noForm.err, "ไม่พบฟอร์ม Print12")) << noForm.err;
+}
+
+TEST_F(WbctlWeighTest, InstalledTicketFormsPrintEveryKindInBothStates) {
+    const std::u32string company = Letters("บริษัท ริเจล จำกัด");
+    for (int kind = 1; kind <= 4; ++kind) {
+        SCOPED_TRACE(kind);
+        const std::string k = std::to_string(kind);
+        const std::string weigh = "weigh --settings '" + site_ + "/RIGEL.INI' --user boss --kind " +
+                                  k + " --truck 'T-" + k + "' ";
+        const std::string party = kind <= 2 ? "S001" : "C001";
+        const std::string print = "print Ticket" + k + "%d --settings '" + site_ +
+                                  "/RIGEL.INI' --kind " + k + " --ticket 1 --pdf '" + dir_ +
+                                  "/t.pdf'";
+        auto printed = [&](int stat) {
+            char cmd[1024];
+            std::snprintf(cmd, sizeof cmd, print.c_str(), stat);
+            Outcome r = Wbctl(cmd);
+            EXPECT_EQ(r.code, 0) << r.err;
+            return wb::testing::RunCommand("pdftotext '" + dir_ + "/t.pdf' -").out;
+        };
+        Outcome in = Wbctl(
+            weigh + "--party " + party + " --product P01 --whouse W01 --unit KG --weight 12340",
+            "WB_PASSWORD=s3cret");
+        ASSERT_EQ(in.code, 0) << in.err;
+        std::string text = printed(1);
+        EXPECT_TRUE(Has(text, "000001")) << text;
+        EXPECT_TRUE(Has(text, "12,340")) << text;
+        EXPECT_NE(Letters(text).find(company), std::u32string::npos) << text;
+
+        Outcome out = Wbctl(weigh + "--weight 4560 --price 15", "WB_PASSWORD=s3cret");
+        ASSERT_EQ(out.code, 0) << out.err;
+        text = printed(2);
+        EXPECT_TRUE(Has(text, "116,700.00")) << text;
+        const std::string words = Wbctl("eval 'BAHT(116700)'").out;
+        EXPECT_NE(Letters(text).find(Letters(words)), std::u32string::npos) << text;
+    }
 }
 
 }  // namespace

@@ -3,14 +3,19 @@
 //
 // Prints one document through the form printing of the screens onto a PDF file: the
 // weighing ticket of a kind (seal checked, as the weighing screens print it) or a money or
-// production document (with its detail lines where it has them). A copy for the files: the
-// record's print count and the audit log are left alone. The form work table is the one of
+// production document (with its detail lines where it has them). A ticket's form sees what
+// the weighing screen gives it: the code tables of the party (FARMER or COMPANY), PRODUCT,
+// WHOUSE and UNIT related to the ticket, and the captions CREMNAME1-4 and CADJNAME1-6. A copy for
+// the files: the record's print count and the audit log are left alone. The form work table is the
+// one of
 // --user (default WBCTL) in the work folder. The Thai messages of the printing go to stderr;
 // exit 1 when nothing was printed, 2 on bad usage.
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/cp874.h"
 #include "base/inifile.h"
@@ -24,6 +29,8 @@
 #include "storage/catalogue.h"
 #include "storage/table_access.h"
 #include "storage/workspace.h"
+#include "weighing/weighing_form.h"
+#include "weighing/weighing_kind.h"
 #ifdef WB_WITH_QTPRINT
 #include "ui/pdf_print.h"
 #endif
@@ -44,6 +51,7 @@ struct Document {
     std::string table;   // catalogue name
     std::string detail;  // "" when the document has no lines
     bool weighing = false;
+    int kind = 0;  // weighing kind
 };
 
 std::optional<Document> documentOf(const std::map<std::string, std::string>& opts) {
@@ -51,7 +59,7 @@ std::optional<Document> documentOf(const std::map<std::string, std::string>& opt
     if (opts.count("--kind")) {
         const std::string& k = opts.at("--kind");
         if (k.size() != 1 || k[0] < '1' || k[0] > '5') return std::nullopt;
-        return Document{"WDATA" + k, "", true};
+        return Document{"WDATA" + k, "", true, k[0] - '0'};
     }
     static const std::map<std::string, std::string> detailOf = {{"MONEY1", "DETAIL1"},
                                                                 {"MONEY2", "DETAIL2"},
@@ -78,6 +86,21 @@ bool openDocumentTables(wb::TableAccess& access, const wb::Registry& values, con
     };
     const wb::catalogue::TableDef* t = wb::catalogue::findTable(doc.table);
     wb::Workspace& ws = access.workspace();
+    std::vector<std::pair<std::string, std::string>> related;  // alias, field of WDATA
+    if (doc.weighing) {
+        const wb::weighing::WeighingKind* k = wb::weighing::weighingKind(doc.kind);
+        related = {{k ? std::string(k->partyTable) : "COMPANY", "COMPANY"},
+                   {"PRODUCT", "PRODUCT"},
+                   {"WHOUSE", "WHOUSE"},
+                   {"UNIT", "UNIT"}};
+        for (const auto& [alias, field] : related) {
+            const wb::catalogue::TableDef* c = wb::catalogue::findTable(alias);
+            ws.select(0);
+            if (!access.open(dir(*c), std::string(c->file), std::string(c->indexes[0].key), false,
+                             std::string(c->description), std::string(c->indexes[0].file), alias))
+                return false;
+        }
+    }
     ws.select(0);
     if (doc.weighing) {
         if (!access.opentrk(dir(*t), std::string(t->file), "WDATA")) return false;
@@ -93,6 +116,7 @@ bool openDocumentTables(wb::TableAccess& access, const wb::Registry& values, con
                          std::string(d->description), std::string(d->indexes[0].file), "DETAIL"))
             return false;
     }
+    for (const auto& [alias, field] : related) ws.setRelation("WDATA", alias, field);
     ws.select("WDATA");
     return true;
 }
@@ -143,6 +167,15 @@ int cmdPrint(int argc, char** argv) {
     values.set("VARFILE", wb::Value::text(iniPath));
     values.set("CUSER", wb::Value::text(wb::cp874::upper(
                             wb::cp874::fromUtf8(opts.count("--user") ? opts["--user"] : "WBCTL"))));
+
+    if (doc->weighing && doc->kind <= 4) {
+        const wb::weighing::WeighingSettings names =
+            wb::weighing::readWeighingSettings(*ini, doc->kind, wb::shell::caption);
+        for (int i = 0; i < 4; ++i)
+            values.set("CREMNAME" + std::to_string(i + 1), wb::Value::text(names.remarkNames[i]));
+        for (int i = 0; i < 6; ++i)
+            values.set("CADJNAME" + std::to_string(i + 1), wb::Value::text(names.adjustNames[i]));
+    }
 
     StderrPrompt prompt;
     wb::Workspace ws(values);
