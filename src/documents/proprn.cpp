@@ -331,7 +331,8 @@ void PrintRun::body() {
     setNum("NPAGE", 1);
     ws_.select("WDATA");
     printxt('H');
-    if (withDetail_) {
+    // A document without a link key has no lines (a blank key would match every unlinked one).
+    if (withDetail_ && !trimBlanks(ws_.area("WDATA")->get("INDENT").str()).empty()) {
         WorkArea* detail = ws_.area("DETAIL");
         if (!detail) throw printError(EG_NOALIAS, "DETAIL");
         const Value key = ws_.area("WDATA")->get("INDENT");

@@ -75,6 +75,15 @@ TEST_F(PagingTest, DeletedRecordsAreSkippedUncountedAndBeginNoPage) {
     EXPECT_EQ(Texts(2), (std::vector<std::string>{"S", "34.00", "45.00", "F"}));
 }
 
+TEST_F(PagingTest, DocumentWithoutLinkKeyHasNoLines) {
+    Payment(2);
+    Add("DETAIL", {{"INDENT", Text("")}, {"RECORD", Text("R1")}, {"AMOUNT", Num(9)}});
+    Add("WDATA", {{"TICKET", Text("000778")}});
+    Form("Money1", {L('D', "SAYR1", 100, 10, "\"d\""), L('F', "SAYR1", 900, 10, "\"F\"")});
+    ASSERT_TRUE(Print("Money1", true));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"F"}));
+}
+
 TEST_F(PagingTest, ContinuationWithTextTakesOneMoreLineOfThePage) {
     Payment(3);
     Form("Money1", {L('H', "DTMAX", 2, 10), L('D', "SAYR1", 100, 10, "LTRIM(STR(DETAIL->AMOUNT))"),
