@@ -23,6 +23,7 @@
 #include "base/text.h"
 #include "commands.h"
 #include "documents/proprn.h"
+#include "settings_values.h"
 #include "shell/settings.h"
 #include "shell/settings_names.h"
 #include "stderr_prompt.h"
@@ -150,21 +151,14 @@ int cmdPrint(int argc, char** argv) {
     return 1;
 #else
     const std::string iniPath = opts["--settings"];
+    // The program-wide values as start-up holds them, read without writing the file.
     std::string error;
-    std::optional<wb::IniFile> ini = wb::IniFile::load(iniPath, &error);
+    wb::Registry values;
+    std::optional<wb::IniFile> ini = loadSettingsValues(iniPath, values, &error);
     if (!ini) {
         std::fprintf(stderr, "wbctl print: %s\n", error.c_str());
         return 1;
     }
-    wb::Registry values;
-    for (const wb::shell::SettingDef& d : wb::shell::settingDefs()) {
-        std::string v = wb::shell::settingText(*ini, d, iniPath);
-        if (d.kind == wb::shell::SettingKind::Number)
-            values.set(d.variable, wb::Value::number(std::strtod(v.c_str(), nullptr), 0));
-        else
-            values.set(d.variable, wb::Value::text(v));
-    }
-    values.set("VARFILE", wb::Value::text(iniPath));
     values.set("CUSER", wb::Value::text(wb::cp874::upper(
                             wb::cp874::fromUtf8(opts.count("--user") ? opts["--user"] : "WBCTL"))));
 
