@@ -171,7 +171,9 @@ TEST_F(PrintTest, TextPlacedByCommandFontAndAlignmentNeverLeftOfTheEdge) {
          L('H', "SAYC3", 30, 100, "\"abcd\""),                                     // centred on X
          L('H', "SAYL1", 40, 5, "\"abcdef\""),  // would start left of 0
          L('H', "SAYC1", 50, 1, "\"xyz\""),     // likewise
-         L('H', "SAYR1", 60, 0, "WDATA->TICKET+\"   \""), L('H', "LINE3", 70, 10, Box(80, 200))});
+         L('H', "SAYR1", 60, 0, "WDATA->TICKET+\"   \""), L('H', "LINE3", 70, 10, Box(80, 200)),
+         // Thai from the form file: marks above and below take no width
+         L('H', "SAYL1", 90, 300, "\"น้ำหนัก\"")});
     ASSERT_TRUE(Print("Ticket12"));
     struct Want {
         const char* text;
@@ -182,11 +184,12 @@ TEST_F(PrintTest, TextPlacedByCommandFontAndAlignmentNeverLeftOfTheEdge) {
                    {"abcd", 54, 180 - 48, 24},
                    {"abcdef", 72, 0, 8},
                    {"xyz", 90, 0, 8},
-                   {"000123", 108, 0, 8}}) {
+                   {"000123", 108, 0, 8},
+                   {"น้ำหนัก", 162, 540 - 5 * 8, 8}}) {
         SCOPED_TRACE(w.text);
         const Op* o = nullptr;
         for (const Op& op : device_.canvas.ops)
-            if (op.text == w.text && op.y == w.y) o = &op;
+            if (op.text == T(w.text) && op.y == w.y) o = &op;
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->x, w.x);
         EXPECT_EQ(o->font.width, w.fontWidth);
