@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "storage/fsname.h"
+
 extern char** environ;
 
 namespace wb::shell {
@@ -102,6 +104,25 @@ std::vector<uint8_t> toneWave(const std::vector<std::pair<int, int>>& notes, int
     put32(b, data);
     for (int16_t s : samples) put16(b, static_cast<uint16_t>(s));
     return b;
+}
+
+bool installForms(const std::string& codes, const std::string& forms, std::string* why,
+                  std::string* note) {
+    std::error_code ec;
+    if (forms.empty() || !fs::is_directory(forms)) {
+        if (note) *note = "no forms folder found (set WB_INSTALL_DIR); tickets have no forms";
+        return true;
+    }
+    for (const auto& entry : fs::directory_iterator(forms, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
+        if (fsname::findFile(codes, name)) continue;
+        if (!fs::copy_file(entry.path(), fs::path(codes) / name, ec)) {
+            if (why) *why = "cannot copy " + entry.path().string() + ": " + ec.message();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool installMedia(const std::string& codes, const std::string& pictures, std::string* why,

@@ -24,6 +24,14 @@ bool installMedia(const std::string& codes, const std::string& pictures, std::st
 
 std::string mediaFolder(const std::string& exe);
 
+// installForms(codes, forms) copies the document form files (*.txt) of the folder `forms`
+// (the program's install/forms, beside install/library) into the code-table folder, where
+// printing looks for them. A form already there in any letter case is left alone, so a
+// site's own forms survive. False with the reason when a file cannot be written; a missing
+// `forms` folder copies nothing and says so in *note.
+bool installForms(const std::string& codes, const std::string& forms, std::string* why,
+                  std::string* note = nullptr);
+
 // A 16-bit mono wave file of a tone (freq Hz, ms long, soft edges); freq 0 is silence.
 std::vector<uint8_t> toneWave(const std::vector<std::pair<int, int>>& notes, int rate = 11025);
 

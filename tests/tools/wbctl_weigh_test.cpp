@@ -80,5 +80,105 @@ TEST_F(WbctlWeighTest, RefusalsWriteNothing) {
     EXPECT_EQ(Tables(), before);
 }
 
+// The letters of a text as pdftotext gives Thai back: vowel and tone marks, which come out
+// shifted or dropped, and white space are left out on both sides; SARA AM reads as SARA AA.
+std::u32string Letters(const std::string& utf8) {
+    std::u32string r;
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t u = n == 1 ? c : c & (0xFF >> (n + 1));
+        for (int k = 1; k < n && i + k < utf8.size(); ++k) u = (u << 6) | (utf8[i + k] & 0x3F);
+        i += static_cast<size_t>(n);
+        if (u <= ' ' || u == 0x0E31 || (u >= 0x0E34 && u <= 0x0E3A) ||
+            (u >= 0x0E47 && u <= 0x0E4E) || (u >= 0xF700 && u <= 0xF71F))
+            continue;
+        r += u == 0x0E33 ? char32_t{0x0E32} : u;
+    }
+    return r;
+}
+
+TEST_F(WbctlWeighTest, PrintWritesTheTicketToPdfWithoutCountingIt) {
+    ASSERT_EQ(Weigh(std::string("--truck '81-2345 นม' ") + kCodes + "--weight 12340").code, 0);
+    ASSERT_EQ(Weigh("--truck '81-2345 นม' --weight 4560 --price 15").code, 0);
+    const std::string codes = std::filesystem::path(Table("CONSEC")).parent_path().string();
+    {
+        std::ofstream form(codes + "/Ticket12.txt", std::ios::binary);
+        form << "H SAYR1    50    50 \"No. \"+WDATA->TICKET\r\n"
+                "H SAYL3   100   700 LTRIM(STR(WDATA->AMOUNT,12,2))\r\n"
+                "H SAYR2   150    50 BAHT(WDATA->AMOUNT)\r\n"
+                "H LINE1   200    50   200   700\r\n";
+    }
+    const std::string pdf = dir_ + "/ticket.pdf";
+    const std::string before = Tables();
+    const std::string print = "print Ticket12 --settings '" + site_ + "/RIGEL.INI' --kind 1 ";
+    Outcome r = Wbctl(print + "--ticket 1 --pdf '" + pdf + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    wb::testing::CommandResult text = wb::testing::RunCommand("pdftotext '" + pdf + "' -");
+    ASSERT_EQ(text.code, 0);
+    EXPECT_TRUE(Has(text.out, "No. 000001")) << text.out;
+    EXPECT_TRUE(Has(text.out, "116700.00")) << text.out;
+    EXPECT_NE(Letters(text.out).find(Letters("(หนึ่งแสนหนึ่งหมื่นหกพันเจ็ดร้อยบาทถ้วน)")),
+              std::u32string::npos)
+        << text.out;
+    // A copy for the files: the ticket's print count and the audit log stay as they were.
+    EXPECT_EQ(Tables(), before);
+
+    struct Refusal {
+        std::string args;
+        int code;
+        const char* said;
+    };
+    for (const Refusal& f : {Refusal{"--ticket 9 --pdf '" + pdf + "2'", 1, "ไม่พบเลขที่เอกสาร 000009"},
+                             {"--ticket 1 --pdf '" + dir_ + "/no/such/x.pdf'", 1, "PDF"},
+                             {"--ticket 1", 2, "usage"}}) {
+        SCOPED_TRACE(f.args);
+        Outcome bad = Wbctl(print + f.args);
+        EXPECT_EQ(bad.code, f.code);
+        EXPECT_TRUE(Has(bad.err, f.said)) << bad.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(pdf + "2"));
+    Outcome noForm = Wbctl("print Print12 --settings '" + site_ +
+                           "/RIGEL.INI' --kind 1 --ticket 1 --pdf '" + pdf + "3'");
+    EXPECT_EQ(noForm.code, 1);
+    EXPECT_TRUE(Has(noForm.err, "ไม่พบฟอร์ม Print12")) << noForm.err;
+}
+
+TEST_F(WbctlWeighTest, InstalledTicketFormsPrintEveryKindInBothStates) {
+    const std::u32string company = Letters("บริษัท ริเจล จำกัด");
+    for (int kind = 1; kind <= 4; ++kind) {
+        SCOPED_TRACE(kind);
+        const std::string k = std::to_string(kind);
+        const std::string weigh = "weigh --settings '" + site_ + "/RIGEL.INI' --user boss --kind " +
+                                  k + " --truck 'T-" + k + "' ";
+        const std::string party = kind <= 2 ? "S001" : "C001";
+        const std::string print = "print Ticket" + k + "%d --settings '" + site_ +
+                                  "/RIGEL.INI' --kind " + k + " --ticket 1 --pdf '" + dir_ +
+                                  "/t.pdf'";
+        auto printed = [&](int stat) {
+            char cmd[1024];
+            std::snprintf(cmd, sizeof cmd, print.c_str(), stat);
+            Outcome r = Wbctl(cmd);
+            EXPECT_EQ(r.code, 0) << r.err;
+            return wb::testing::RunCommand("pdftotext '" + dir_ + "/t.pdf' -").out;
+        };
+        Outcome in = Wbctl(
+            weigh + "--party " + party + " --product P01 --whouse W01 --unit KG --weight 12340",
+            "WB_PASSWORD=s3cret");
+        ASSERT_EQ(in.code, 0) << in.err;
+        std::string text = printed(1);
+        EXPECT_TRUE(Has(text, "000001")) << text;
+        EXPECT_TRUE(Has(text, "12,340")) << text;
+        EXPECT_NE(Letters(text).find(company), std::u32string::npos) << text;
+
+        Outcome out = Wbctl(weigh + "--weight 4560 --price 15", "WB_PASSWORD=s3cret");
+        ASSERT_EQ(out.code, 0) << out.err;
+        text = printed(2);
+        EXPECT_TRUE(Has(text, "116,700.00")) << text;
+        const std::string words = Wbctl("eval 'BAHT(116700)'").out;
+        EXPECT_NE(Letters(text).find(Letters(words)), std::u32string::npos) << text;
+    }
+}
+
 }  // namespace
 }  // namespace wb::testing

@@ -4,16 +4,15 @@
 // BACKUP/ and WORK/, every permanent table of the catalogue created empty with its index
 // files, one running-number record per document kind starting at 1, the first user with
 // full rights, and the settings file RIGEL.INI holding every setting (its default, and the
-// folders of the new installation), and the pictures and sounds of a new installation in
-// CODES/library/ and CODES/sounds/. --demo adds a small Thai data set to the code tables.
-// Refuses (exit 1, nothing changed) when DIR already holds a settings file or any of the
-// tables, so an existing installation is never overwritten, and when DIR's path is not
-// ASCII: the settings file is code page 874 and the program uses its folder names as the
-// file system's bytes, so no other name could both read right and find the folder.
-// When init fails part-way (a full disk), everything it made is removed again and it says
-// so: DIR is left as it was, and a second init can start afresh.
-// CODE and PASS are UTF-8; the user code is kept in upper case (at most 15 characters),
-// the password at most 6 characters. Bad usage exits with 2.
+// folders of the new installation), the pictures and sounds of a new installation in
+// CODES/library/ and CODES/sounds/, and the ticket forms in CODES/. --demo adds a small Thai data
+// set to the code tables. Refuses (exit 1, nothing changed) when DIR already holds a settings file
+// or any of the tables, so an existing installation is never overwritten, and when DIR's path is
+// not ASCII: the settings file is code page 874 and the program uses its folder names as the file
+// system's bytes, so no other name could both read right and find the folder. When init fails
+// part-way (a full disk), everything it made is removed again and it says so: DIR is left as it
+// was, and a second init can start afresh. CODE and PASS are UTF-8; the user code is kept in upper
+// case (at most 15 characters), the password at most 6 characters. Bad usage exits with 2.
 #include <sys/stat.h>
 
 #include <climits>
@@ -275,8 +274,13 @@ int cmdInit(int argc, char** argv) {
         }
         writeCompleteSettings(wb::fsname::join(root, kSettingsFile), inst);
         std::string why, note;
-        if (!wb::shell::installMedia(inst.codes, wb::shell::mediaFolder("/proc/self/exe"), &why,
-                                     &note))
+        const std::string pictures = wb::shell::mediaFolder("/proc/self/exe");
+        if (!wb::shell::installMedia(inst.codes, pictures, &why, &note))
+            wb::raise(wb::EG_CREATE, "WBCTL", 4, why, "init");
+        if (!note.empty()) std::fprintf(stderr, "wbctl init: %s\n", note.c_str());
+        note.clear();
+        const std::string forms = std::filesystem::path(pictures).parent_path() / "forms";
+        if (!wb::shell::installForms(inst.codes, forms, &why, &note))
             wb::raise(wb::EG_CREATE, "WBCTL", 4, why, "init");
         if (!note.empty()) std::fprintf(stderr, "wbctl init: %s\n", note.c_str());
     } catch (const std::exception& e) {

@@ -26,6 +26,7 @@
 #include "base/view.h"
 #include "commands.h"
 #include "scale_reading.h"
+#include "settings_values.h"
 #include "shell/settings.h"
 #include "shell/settings_names.h"
 #include "stderr_prompt.h"
@@ -226,23 +227,14 @@ int cmdWeigh(int argc, char** argv) {
     }
 
     const std::string iniPath = opts["--settings"];
+    // The program-wide values as start-up holds them, read without writing the file.
     std::string error;
-    std::optional<wb::IniFile> ini = wb::IniFile::load(iniPath, &error);
+    wb::Registry values;
+    std::optional<wb::IniFile> ini = loadSettingsValues(iniPath, values, &error);
     if (!ini) {
         std::fprintf(stderr, "wbctl weigh: %s\n", error.c_str());
         return 1;
     }
-
-    // The program-wide values as start-up holds them, read without writing the file.
-    wb::Registry values;
-    for (const wb::shell::SettingDef& d : wb::shell::settingDefs()) {
-        std::string v = wb::shell::settingText(*ini, d, iniPath);
-        if (d.kind == wb::shell::SettingKind::Number)
-            values.set(d.variable, wb::Value::number(std::strtod(v.c_str(), nullptr), 0));
-        else
-            values.set(d.variable, wb::Value::text(v));
-    }
-    values.set("VARFILE", wb::Value::text(iniPath));
     wb::users::declareUserValues(values);
 
     StderrPrompt prompt;

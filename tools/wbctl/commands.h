@@ -12,5 +12,6 @@ int cmdRepair(int argc, char** argv);
 int cmdDump(int argc, char** argv);
 int cmdScale(int argc, char** argv);
 int cmdWeigh(int argc, char** argv);
+int cmdPrint(int argc, char** argv);
 
 }  // namespace wbctl

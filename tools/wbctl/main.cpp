@@ -32,6 +32,9 @@ const Command kCommands[] = {
      "weigh --settings FILE --user CODE --kind 1..5 --truck REG (--weight N | --scale 1..4) "
      "[FIELD OPTIONS]   weigh a truck in or out (password in WB_PASSWORD, else asked on the "
      "terminal)"},
+    {"print", wbctl::cmdPrint,
+     "print FORM --settings FILE (--kind 1..5 | --table MONEY1..4|STOCK1) --ticket NUMBER "
+     "--pdf OUT.pdf [--user CODE]   print one document to a PDF file"},
 };
 
 int usage() {

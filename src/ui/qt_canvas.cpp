@@ -1,0 +1,111 @@
+#include "ui/qt_canvas.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPageSize>
+#include <QPen>
+#include <algorithm>
+
+#include "ui/fonts.h"
+#include "ui/qt_text.h"
+
+namespace wb::ui {
+
+QtCanvas::QtCanvas(QPagedPaintDevice& device, std::function<void()> onAbort)
+    : device_(device), onAbort_(std::move(onAbort)) {}
+
+QtCanvas::~QtCanvas() {
+    if (painter_.isActive()) painter_.end();
+}
+
+int QtCanvas::dpiX() const {
+    return device_.logicalDpiX();
+}
+int QtCanvas::dpiY() const {
+    return device_.logicalDpiY();
+}
+
+QPainter& QtCanvas::painter() {
+    if (!started_) {
+        started_ = true;
+        if (!painter_.begin(&device_)) failed_ = true;
+    } else if (pageBegun_ && pages_ > 1) {
+        device_.newPage();
+    }
+    pageBegun_ = false;
+    return painter_;
+}
+
+void QtCanvas::beginPage() {
+    ++pages_;
+    pageBegun_ = true;
+}
+
+void QtCanvas::endPage() {
+    // An empty page still counts as a page of the document.
+    if (pageBegun_) painter();
+}
+
+void QtCanvas::paperSize(int widthTenthMm, int lengthTenthMm) {
+    if (widthTenthMm <= 0 || lengthTenthMm <= 0) return;
+    device_.setPageSize(QPageSize(QSizeF(widthTenthMm / 10.0, lengthTenthMm / 10.0),
+                                  QPageSize::Millimeter, {}, QPageSize::ExactMatch));
+    device_.setPageOrientation(QPageLayout::Portrait);
+    device_.setPageMargins(QMarginsF(0, 0, 0, 0));
+}
+
+const QFont& QtCanvas::font(const documents::Font& f) {
+    auto key = std::tuple(f.face, f.width, f.height, f.bold);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    QFont q = makeFont(f.face, f.width, f.height, f.bold);
+    if (f.width > 0) {
+        int natural = QFontMetrics(q, &device_).averageCharWidth();
+        if (natural > 0) q.setStretch(std::clamp(100 * f.width / natural, 25, 400));
+    }
+    return fonts_.emplace(key, q).first->second;
+}
+
+void QtCanvas::text(int y, int x, std::string_view text, const documents::Font& f) {
+    const QFont& q = font(f);
+    QPainter& p = painter();
+    p.setFont(q);
+    p.setPen(Qt::black);
+    p.setBackgroundMode(Qt::TransparentMode);
+    QFontMetrics fm(q, &device_);
+    p.drawText(QPointF(x, y + fm.ascent()), fromCp874(text));
+}
+
+int QtCanvas::textWidth(std::string_view text, const documents::Font& f) {
+    return QFontMetrics(font(f), &device_).horizontalAdvance(fromCp874(text));
+}
+
+void QtCanvas::line(int y1, int x1, int y2, int x2, const documents::Pen& pen) {
+    QPainter& p = painter();
+    p.setPen(QPen(Qt::black, std::max(1, pen.width), Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(x1, y1, x2, y2);
+}
+
+bool QtCanvas::image(int y, int x, int height, int width, const std::string& file) {
+    QImage img(QFile::decodeName(QByteArray::fromStdString(file)));
+    if (img.isNull()) return false;
+    QPainter& p = painter();
+    QRect r(x, y, width > 0 ? width : img.width(), height > 0 ? height : img.height());
+    p.drawImage(r, img);
+    return true;
+}
+
+bool QtCanvas::finish() {
+    if (!started_) painter();
+    bool ok = !failed_;
+    if (painter_.isActive()) ok = painter_.end() && ok;
+    return ok;
+}
+
+void QtCanvas::abort() {
+    if (painter_.isActive()) painter_.end();
+    if (onAbort_) onAbort_();
+}
+
+}  // namespace wb::ui
