@@ -59,14 +59,17 @@ MoneySettings readMoneySettings(
     const std::function<std::string(const IniFile&, std::string_view)>& caption) {
     MoneySettings s;
     const std::string k = "2" + std::to_string(kind);
-    for (int i = 0; i < 3; ++i) s.remarkNames[i] = caption(ini, "Remark" + k + std::to_string(i + 1));
+    for (int i = 0; i < 3; ++i)
+        s.remarkNames[i] = caption(ini, "Remark" + k + std::to_string(i + 1));
     if (kind >= 3) s.formulas = weighing::readFormulas(ini, 20 + kind);
     return s;
 }
 
 MoneyForm::MoneyForm(weighing::DocContext& ctx, int kind, MoneySettings settings,
                      MoneyDialogs dialogs)
-    : ctx_(ctx), kind_(*moneyKind(kind)), settings_(std::move(settings)),
+    : ctx_(ctx),
+      kind_(*moneyKind(kind)),
+      settings_(std::move(settings)),
       dialogs_(std::move(dialogs)) {}
 
 MoneyForm::~MoneyForm() {
@@ -120,9 +123,9 @@ bool MoneyForm::openTables() {
     if (!use(data, kind_.balanceFile, "code", kind_.balanceFile, "ACCOUNT")) return false;
     if (!use(data, "AUDIT", "dtos(date)+time", "บันทึกการแก้ไข", "AUDIT")) return false;
     if (kind_.lines()) {
-        if (!use(data, kind_.detailFile, "Indent+Record", kind_.detailName, "DETAIL"))
-            return false;
-        for (auto [file, alias] : {std::pair{kind_.data1File, "DATA1"}, {kind_.data2File, "DATA2"}}) {
+        if (!use(data, kind_.detailFile, "Indent+Record", kind_.detailName, "DETAIL")) return false;
+        for (auto [file, alias] :
+             {std::pair{kind_.data1File, "DATA1"}, {kind_.data2File, "DATA2"}}) {
             ctx_.ws().select(0);
             if (!ctx_.access.opentrk(data, std::string(file), alias)) return false;
             ctx_.ws().area(alias)->setOrder(3);
@@ -227,10 +230,14 @@ void MoneyForm::enableButtons() {
     auto off = [&](std::initializer_list<const char*> names) {
         for (const char* n : names) v.enable(n, false);
     };
-    if (level <= 1) off({"OBTN_05", "OBTN_06", "OBTN_07", "OBTN_11", "ODTADD", "ODTEDIT", "ODTDELE"});
-    else if (level == 2) off({"OBTN_05", "OBTN_06", "OBTN_07", "ODTADD", "ODTEDIT", "ODTDELE"});
-    else if (level == 3) off({"OBTN_06", "OBTN_07", "ODTEDIT", "ODTDELE"});
-    else if (level == 4) off({"OBTN_07", "ODTDELE"});
+    if (level <= 1)
+        off({"OBTN_05", "OBTN_06", "OBTN_07", "OBTN_11", "ODTADD", "ODTEDIT", "ODTDELE"});
+    else if (level == 2)
+        off({"OBTN_05", "OBTN_06", "OBTN_07", "ODTADD", "ODTEDIT", "ODTDELE"});
+    else if (level == 3)
+        off({"OBTN_06", "OBTN_07", "ODTEDIT", "ODTDELE"});
+    else if (level == 4)
+        off({"OBTN_07", "ODTDELE"});
 }
 
 void MoneyForm::mndisp(bool keepLine) {
@@ -398,8 +405,7 @@ void MoneyForm::cancel() {
 bool MoneyForm::paycheck() {
     WorkArea& t = wdata();
     if (t.eof() || t.deleted()) return true;
-    const double parts =
-        fieldNumber(t, "CASH") + fieldNumber(t, "DRCR") + fieldNumber(t, "CHEQUE");
+    const double parts = fieldNumber(t, "CASH") + fieldNumber(t, "DRCR") + fieldNumber(t, "CHEQUE");
     if (sameAmount(parts, fieldNumber(t, "AMOUNT"))) return true;
     ctx_.prompt.info(kPayFix, kPayFixTitle);
     return false;

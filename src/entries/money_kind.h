@@ -12,26 +12,26 @@ namespace wb::entries {
 
 struct MoneyKind {
     int kind;
-    std::string_view code;          // "MON01": running number, posting and audit prefix
-    std::string_view lineCode;      // "MON_1"; "" for loans
-    std::string_view docFile;       // "MONEY1", opened as WDATA
-    std::string_view docName;       // shown when it cannot be opened
-    std::string_view partyTable;    // "FARMER" or "COMPANY"
-    int partyPicker;                // code-table number of the party table
-    std::string_view partyValue;    // "CFARMER" or "CCOMPANY"
-    std::string_view partyName;     // "CFARNAME" or "CCOMNAME"
-    std::string_view partyLabel;    // "จ่ายให้"
-    std::string_view balanceFile;   // "APACC" or "ARACC", opened as ACCOUNT
-    std::string_view detailFile;    // "DETAIL1"; "" for loans
-    std::string_view detailName;    // shown when it cannot be opened
-    std::string_view data1File;     // tickets settled by data1Type lines, opened as DATA1
-    std::string_view data2File;     // tickets settled by data2Type lines, opened as DATA2
-    std::string_view data1Type;     // "REC" or "INV"
-    std::string_view data2Type;     // "CAN" or "RET"
-    int findMode;                   // PROCMOVE's list: 6 supplier, 7 customer documents
-    std::string_view title;         // the dialog's caption
-    std::string_view payTips[3];    // method buttons: cash, loan deduction, cheque
-    int paymentScreen;              // PAYMENT / PAYBUTTON screen: 1, or 3 without deduction
+    std::string_view code;         // "MON01": running number, posting and audit prefix
+    std::string_view lineCode;     // "MON_1"; "" for loans
+    std::string_view docFile;      // "MONEY1", opened as WDATA
+    std::string_view docName;      // shown when it cannot be opened
+    std::string_view partyTable;   // "FARMER" or "COMPANY"
+    int partyPicker;               // code-table number of the party table
+    std::string_view partyValue;   // "CFARMER" or "CCOMPANY"
+    std::string_view partyName;    // "CFARNAME" or "CCOMNAME"
+    std::string_view partyLabel;   // "จ่ายให้"
+    std::string_view balanceFile;  // "APACC" or "ARACC", opened as ACCOUNT
+    std::string_view detailFile;   // "DETAIL1"; "" for loans
+    std::string_view detailName;   // shown when it cannot be opened
+    std::string_view data1File;    // tickets settled by data1Type lines, opened as DATA1
+    std::string_view data2File;    // tickets settled by data2Type lines, opened as DATA2
+    std::string_view data1Type;    // "REC" or "INV"
+    std::string_view data2Type;    // "CAN" or "RET"
+    int findMode;                  // PROCMOVE's list: 6 supplier, 7 customer documents
+    std::string_view title;        // the dialog's caption
+    std::string_view payTips[3];   // method buttons: cash, loan deduction, cheque
+    int paymentScreen;             // PAYMENT / PAYBUTTON screen: 1, or 3 without deduction
 
     bool lines() const { return !detailFile.empty(); }
     // Payments and receipts refuse add and exit while the payment split is wrong.

@@ -74,7 +74,9 @@ bool MoneyForm::mnprocsay(int step) {
     Registry& r = values();
     const weighing::Formulas& f = settings_.formulas;
     wdata();
-    auto eval = [&](const std::string& formula) { return ctx_.ws().evaluate(formula, &ctx_.prompt); };
+    auto eval = [&](const std::string& formula) {
+        return ctx_.ws().evaluate(formula, &ctx_.prompt);
+    };
     for (int i = 0; i < 3; ++i)
         if (!f.var[i].empty()) r.set("CVAR" + std::to_string(i + 1), eval(f.var[i]));
     for (int i = 0; i < 3; ++i) {

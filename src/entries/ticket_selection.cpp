@@ -84,8 +84,7 @@ bool TicketSelection::open() {
     const catalogue::TableDef& def = *catalogue::findTable("DATASEL");
     const std::string user = weighing::text(ctx_.values(), "CUSER");
     const std::string file = catalogue::workFileName(def, user);
-    const std::string dir =
-        fsname::portable(trimBlanks(weighing::text(ctx_.values(), "CDRV4")));
+    const std::string dir = fsname::portable(trimBlanks(weighing::text(ctx_.values(), "CDRV4")));
     try {
         dbf::DbfTable::create(fsname::forCreate(fsname::join(dir, file + ".DBF")),
                               catalogue::dbfFields(def));

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "entries/money_form.h"
+#include "weighing/find_list.h"
 #include "weighing/weighing_fixture.h"
 
 namespace wb::entries::testing {
@@ -40,9 +41,10 @@ class MoneyFormTest : public weighing::testing::DocTest {
         reg_.declare("CDRV1", Text(Dir()));
         reg_.declare("CDRV2", Text(Dir()));
         reg_.declare("CDRV4", Text(Dir()));
-        for (const char* t : {"FARMER", "COMPANY", "EMPLOYEE", "APACC", "ARACC", "AUDIT",
-                              "CONSEC", "DETAIL1", "DETAIL2", "WDATA1", "WDATA2", "WDATA3",
-                              "WDATA4", "MONEY1", "MONEY2", "MONEY3", "MONEY4"})
+        clock_.setWallTime({date::fromYmd(2026, 12, 13), 10 * 360000});
+        for (const char* t : {"FARMER", "COMPANY", "EMPLOYEE", "APACC", "ARACC", "AUDIT", "CONSEC",
+                              "DETAIL1", "DETAIL2", "WDATA1", "WDATA2", "WDATA3", "WDATA4",
+                              "MONEY1", "MONEY2", "MONEY3", "MONEY4"})
             Create(t);
         Fill("FARMER", {{{"CODE", Text("F001")}, {"NAME", Text("SOMCHAI")}},
                         {{"CODE", Text("F002")}, {"NAME", Text("SOMSRI")}}});
@@ -60,14 +62,20 @@ class MoneyFormTest : public weighing::testing::DocTest {
     // A finished ticket of `party` booked on account, to be settled.
     static Row OpenTicket(const std::string& ticket, const std::string& party, double drcr,
                           double clear = 0, const std::string& tmin = "08:15:00") {
-        return {{"STAT", Text("2")},        {"TICKET", Text(ticket)},
-                {"TRUCK", Text("80-1234")}, {"COMPANY", Text(party)},
-                {"DAYIN", Day(2026, 12, 5)}, {"TMIN", Text(tmin)},
-                {"AMOUNT", Num(drcr + 500)}, {"CASH", Num(500)},
-                {"DRCR", Num(drcr)},        {"CLEAR", Num(clear)},
+        return {{"STAT", Text("2")},
+                {"TICKET", Text(ticket)},
+                {"TRUCK", Text("80-1234")},
+                {"COMPANY", Text(party)},
+                {"DAYIN", Day(2026, 12, 5)},
+                {"TMIN", Text(tmin)},
+                {"AMOUNT", Num(drcr + 500)},
+                {"CASH", Num(500)},
+                {"DRCR", Num(drcr)},
+                {"CLEAR", Num(clear)},
                 {"ACCOUNT", Text(drcr - clear == 0 ? "1" : " ")}};
     }
-    static LineInput Rec(const std::string& ticket, double amount, const std::string& type = "REC") {
+    static LineInput Rec(const std::string& ticket, double amount,
+                         const std::string& type = "REC") {
         return {type, ticket, Day(2026, 12, 5), "08:15:00", amount};
     }
 
