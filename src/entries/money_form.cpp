@@ -169,9 +169,11 @@ void MoneyForm::loadValues() {
         const std::string_view name = *b.value ? std::string_view(b.value) : kind_.partyValue;
         r.set(name, t.get(b.field));
     }
-    const WorkArea* party = ctx_.ws().area(kind_.partyTable);
-    r.set(kind_.partyName,
-          Value::text(party && !t.eof() && !party->eof() ? fieldText(*party, "NAME") : ""));
+    // Sought rather than followed: a record just written has not moved the relation.
+    WorkArea* party = ctx_.ws().area(kind_.partyTable);
+    const bool found = party && !t.eof() && party->seek(Value::text(fieldText(t, "COMPANY")));
+    r.set(kind_.partyName, Value::text(found ? fieldText(*party, "NAME") : ""));
+    wdata();
 }
 
 std::string MoneyForm::recordPosition() {
@@ -197,6 +199,7 @@ void MoneyForm::enableFields(bool on) {
         const std::string_view name = *b.value ? std::string_view(b.value) : kind_.partyValue;
         v.enable(controlOf(name), false);
     }
+    v.enable(controlOf(kind_.partyName), false);  // shown, never typed
     if (!on) return;
     for (const char* c : {"ODATE", "OREMARK1", "OREMARK2", "OREMARK3", "OCASH", "OCHEQUE",
                           "OCHQ_NO", "OCHQ_BANK", "OPAY1", "OPAY3"})

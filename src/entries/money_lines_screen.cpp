@@ -1,9 +1,12 @@
 // The nested dialogs of the money screen: the line dialog and the open-ticket selection.
+#include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "base/date.h"
 #include "base/numfmt.h"
 #include "entries/money_screen.h"
+#include "ui/actions.h"
 #include "ui/browse.h"
 #include "ui/dialog.h"
 #include "weighing/doc_values.h"
@@ -62,7 +65,7 @@ void MoneyScreen::selection(TicketSelection& sel) {
     spec.alias = "DATASEL";
     // Widths in units of two pixels.
     spec.columns = {{"เลือก", 20},           {"ประเภท", 40},        {" เลขที่", 40},
-                    {"   วันที่ ", 40},        {"   เวลา", 20},       {"ยอดเต็ม  ", 40, true},
+                    {"   วันที่ ", 40},        {"   เวลา", 28},       {"ยอดเต็ม  ", 40, true},
                     {"ยอดลงบัญชี", 40, true}, {"ยอดค้าง  ", 40, true}};
     spec.cells = [](WorkArea& a) {
         auto money = [&](const char* f) {
@@ -88,6 +91,14 @@ void MoneyScreen::selection(TicketSelection& sel) {
         list->refresh();
     };
     list = d.browse("OSELECT", {2, 2, 300, 200}, spec, &ctx_->ws());
+    // Tab leaves the list for the buttons; Space toggles the highlighted row.
+    list->setTabKeyNavigation(false);
+    auto* space =
+        new QShortcut(QKeySequence(Qt::Key_Space), list, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(space, &QShortcut::activated, list, [&] {
+        ui::runAction([&] { sel.mnfillchk(1); });
+        list->refresh();
+    });
     struct Action {
         const char* name;
         const char* caption;

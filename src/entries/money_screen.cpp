@@ -159,7 +159,7 @@ void MoneyScreen::build() {
     if (k.lines()) {
         buildLines(82);
         buildPayment(205);
-        buildToolBar(258);
+        buildToolBar(272);
     } else {
         caption("LAMOUNT", 82, 10, MoneyForm::kAmountLabel);
         field("CAMOUNT", 82, 70, kMoney);
@@ -187,6 +187,7 @@ void MoneyScreen::buildLines(int row) {
         if (buttonEnabled("ODTEDIT")) form_->mndtedit(false);
     };
     lines_ = d.browse("ODETAIL", {row, 10, 240, 96}, spec, &ctx_->ws());
+    lines_->setTabKeyNavigation(false);
     auto* enter =
         new QShortcut(QKeySequence(Qt::Key_Return), lines_, nullptr, nullptr, Qt::WidgetShortcut);
     QObject::connect(enter, &QShortcut::activated, lines_, [this] {

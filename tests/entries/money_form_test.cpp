@@ -31,6 +31,7 @@ TEST_F(MoneyDocumentTest, ANewPaymentWithoutLinesSavesWithNothingAndLinesThenBlo
     EXPECT_EQ(fieldText(Wdata(), "TICKET"), "000001");
     EXPECT_EQ(trimRight(fieldText(Wdata(), "STAFF")), "CLERK");
     EXPECT_EQ(trimRight(fieldText(Wdata(), "INDENT")).size(), 15u);
+    EXPECT_EQ(trimRight(text(reg_, "CFARNAME")), "SOMCHAI");
 
     AddLines({Rec("000001", 400)});
     prompt_.clear();
