@@ -422,6 +422,7 @@ void MoneyForm::afterMove() {
 }
 
 void MoneyForm::button(int n) {
+    if (!scope_) return;  // closed: its tables are gone
     if (editing() && n != 9 && n != 10) return;
     WorkArea& t = wdata();
     switch (n) {
@@ -464,8 +465,9 @@ void MoneyForm::button(int n) {
             afterMove();
             break;
         case 12:
+            // Closing the screen closes the tables: nothing of them may be touched after.
             if (!kind_.payGuard() || paycheck()) ctx_.view.close();
-            break;
+            return;
         default:
             break;
     }
