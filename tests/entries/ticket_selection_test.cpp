@@ -145,3 +145,30 @@ TEST_F(TicketSelectionTest, AnUntypedLineDialogStaysOpenAfterTheSelection) {
 
 }  // namespace
 }  // namespace wb::entries::testing
+
+namespace wb::entries::testing {
+namespace {
+
+class ReceiptSelectionTest : public MoneyFormTest {};
+
+TEST_F(ReceiptSelectionTest, AReceiptListsAndSettlesTheCustomersSalesAndReturns) {
+    Fill("WDATA3", {OpenTicket("000011", "C001", 2000, 500)});
+    Fill("WDATA4", {OpenTicket("000012", "C001", 400, 0, "12:00:00")});
+    Fill("WDATA1", {OpenTicket("000013", "C001", 999)});  // a purchase: not the receipt's
+    OpenForm(2);
+    NewDocument("C001");
+    QueueSelection([](TicketSelection& s) {
+        s.mnfillchk(4);
+        s.accept();
+    });
+    form_->mndtedit(true);
+    ASSERT_EQ(listed_.size(), 2u);
+    EXPECT_EQ(listed_[0].type, "INV");
+    EXPECT_EQ(listed_[1].type, "RET");
+    EXPECT_EQ(TicketNum("DATA1", "000011", "CLEAR"), 2000);
+    EXPECT_EQ(TicketNum("DATA2", "000012", "CLEAR", "12:00:00"), 400);
+    EXPECT_EQ(DocAmount(), 1900);
+}
+
+}  // namespace
+}  // namespace wb::entries::testing
