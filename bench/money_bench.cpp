@@ -153,8 +153,8 @@ void makeData() {
     }
     if (!fresh) {
         std::fprintf(stderr, "generating %u tickets in %s ...\n", kTickets, pristine().c_str());
-        for (const char* name : {"FARMER", "EMPLOYEE", "APACC", "AUDIT", "DETAIL1", "WDATA2",
-                                 "MONEY1", "CONSEC"}) {
+        for (const char* name :
+             {"FARMER", "EMPLOYEE", "APACC", "AUDIT", "DETAIL1", "WDATA2", "MONEY1", "CONSEC"}) {
             const catalogue::TableDef* def = catalogue::findTable(name);
             dbf::DbfTable::create(pristine() + "/" + std::string(def->file) + ".DBF",
                                   catalogue::dbfFields(*def));
@@ -251,8 +251,8 @@ void BM_SavePaymentOf50Lines(benchmark::State& state) {
             state.SkipWithError("cannot add a payment");
             break;
         }
-        auto sel = std::make_unique<entries::TicketSelection>(*s.ctx, *entries::moneyKind(1),
-                                                              kParty);
+        auto sel =
+            std::make_unique<entries::TicketSelection>(*s.ctx, *entries::moneyKind(1), kParty);
         sel->open();
         for (size_t i = 0; i < 50; ++i) {
             sel->goRow(i);
