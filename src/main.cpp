@@ -28,6 +28,7 @@
 #include "shell/settings_screen.h"
 #include "shell/shell_prompt_screen.h"
 #include "shell/startup.h"
+#include "shell/weighing_menu_screen.h"
 #include "storage/table_access.h"
 #include "storage/workspace.h"
 #include "ui/actions.h"
@@ -104,6 +105,7 @@ class DesktopHost : public shell::StartupHost {
         shell::QtUserDialogs dialogs(&window, &font_);
         const codes::CodeScreens codeScreens{access_, prompt_, dialogs, &font_};
         shell::registerCodeTableScreens(window.form(), codeScreens);
+        shell::registerWeighingScreens(window.form(), codeScreens);
         shell::setMainWindowRunning(true);
         // Without a window manager (a virtual X server) maximising does nothing: take the
         // screen's size first.
