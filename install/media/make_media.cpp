@@ -190,13 +190,13 @@ QImage icon(const char* sign, QColor colour) {
     } else if (s == "prev" || s == "next") {  // one arrow head
         const int d = s == "prev" ? -1 : 1;
         p.setBrush(Qt::white);
-        p.drawPolygon(QPolygonF({QPointF(14 + 5 * d, 14), QPointF(14 - 4 * d, 8),
-                                 QPointF(14 - 4 * d, 20)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(14 + 5 * d, 14), QPointF(14 - 4 * d, 8), QPointF(14 - 4 * d, 20)}));
     } else if (s == "top" || s == "bottom") {  // an arrow head against a bar
         const int d = s == "top" ? -1 : 1;
         p.setBrush(Qt::white);
-        p.drawPolygon(QPolygonF({QPointF(14, 14 + 4 * d), QPointF(8, 14 - 4 * d),
-                                 QPointF(20, 14 - 4 * d)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(14, 14 + 4 * d), QPointF(8, 14 - 4 * d), QPointF(20, 14 - 4 * d)}));
         p.drawLine(8, 14 + 7 * d, 20, 14 + 7 * d);
     } else if (s == "process") {  // a truck on the scale
         p.drawRect(5, 9, 11, 8);

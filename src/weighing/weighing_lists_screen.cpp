@@ -70,13 +70,12 @@ std::optional<std::string> truckEntryDialog(Registry& values, const std::functio
         d.view().refresh("OTRK");
         field->setFocus();
     });
-    d.button(
-        "OBTN_OK", {30, 50, 40, 14}, "&ตกลง",
-        [&] {
-            ok = true;
-            d.end(QDialog::Accepted);
-        },
-        {.isDefault = true});
+    d.button("OBTN_OK", {30, 50, 40, 14}, "&ตกลง",
+             [&] {
+                 ok = true;
+                 d.end(QDialog::Accepted);
+             },
+             {.isDefault = true});
     d.button("OBTN_CANCEL", {30, 110, 40, 14}, "&ยกเลิก", [&] { d.end(QDialog::Rejected); },
              {.isCancel = true});
     if (hook) hook(d);
@@ -93,7 +92,8 @@ std::optional<size_t> waitingTrucksDialog(const std::vector<PendingTruck>& rows,
                                           {"    วันที่", 110, false},
                                           {"   เวลา", 110, false},
                                           {"น้ำหนักเข้า ", 110, true}};
-    auto* table = new QTableWidget(static_cast<int>(rows.size()), static_cast<int>(cols.size()), &d);
+    auto* table =
+        new QTableWidget(static_cast<int>(rows.size()), static_cast<int>(cols.size()), &d);
     table->setObjectName(QStringLiteral("OLIST"));
     table->setGeometry(d.place(kAtList));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -36,18 +36,12 @@ struct ToolButton {
     const char* tip;
 };
 constexpr ToolButton kToolBar[12] = {
-    {"OBTN_01", "prev.bmp", "ใบชั่งก่อนหน้า"},
-    {"OBTN_02", "next.bmp", "ใบชั่งถัดไป"},
-    {"OBTN_03", "top.bmp", "ใบชั่งแรกสุด"},
-    {"OBTN_04", "bottom.bmp", "ใบชั่งสุดท้าย"},
-    {"OBTN_05", "Process.bmp", "ชั่งรถเข้า-ออก"},
-    {"OBTN_06", "config.bmp", "แก้ไขข้อมูล"},
-    {"OBTN_07", "del.bmp", "สั่งลบใบชั่งนี้"},
-    {"OBTN_08", "inspsma.bmp", "ค้นหาใบชั่ง"},
-    {"OBTN_09", "save.bmp", "บันทึกข้อมูล"},
-    {"OBTN_10", "cancel.bmp", "ยกเลิกการบันทึก"},
-    {"OBTN_11", "report.bmp", "พิมพ์ใบชั่งนี้"},
-    {"OBTN_12", "door.bmp", "ออกจากส่วนนี้"},
+    {"OBTN_01", "prev.bmp", "ใบชั่งก่อนหน้า"},     {"OBTN_02", "next.bmp", "ใบชั่งถัดไป"},
+    {"OBTN_03", "top.bmp", "ใบชั่งแรกสุด"},       {"OBTN_04", "bottom.bmp", "ใบชั่งสุดท้าย"},
+    {"OBTN_05", "Process.bmp", "ชั่งรถเข้า-ออก"}, {"OBTN_06", "config.bmp", "แก้ไขข้อมูล"},
+    {"OBTN_07", "del.bmp", "สั่งลบใบชั่งนี้"},       {"OBTN_08", "inspsma.bmp", "ค้นหาใบชั่ง"},
+    {"OBTN_09", "save.bmp", "บันทึกข้อมูล"},       {"OBTN_10", "cancel.bmp", "ยกเลิกการบันทึก"},
+    {"OBTN_11", "report.bmp", "พิมพ์ใบชั่งนี้"},     {"OBTN_12", "door.bmp", "ออกจากส่วนนี้"},
 };
 
 // Pictures of CDRV1's library folder, found whatever their letter case.
@@ -181,7 +175,8 @@ void WeighingScreen::build() {
     else
         big_.setPointSizeF(big_.pointSizeF() * 1.25);
     // Fields the step has not opened keep their colours, only a shade greyer.
-    dialog_->setStyleSheet(QStringLiteral("QLineEdit:disabled { color: black; background: #f2f2f2; }"));
+    dialog_->setStyleSheet(
+        QStringLiteral("QLineEdit:disabled { color: black; background: #f2f2f2; }"));
     if (k.goods)
         buildKinds1to4();
     else
@@ -339,10 +334,10 @@ void WeighingScreen::buildKind5() {
 void WeighingScreen::buildToolBar(int row) {
     ui::Dialog& d = *dialog_;
     const std::function<void()> actions[12] = {
-        [this] { move(2); },       [this] { move(1); },     [this] { move(4); },
+        [this] { move(2); },       [this] { move(1); },         [this] { move(4); },
         [this] { move(3); },       [this] { startStep(true); }, [this] { startStep(false); },
-        [this] { markDeleted(); }, [this] { move(5); },     [this] { save(); },
-        [this] { cancel(); },      [this] { print(false); }, [this] { leave(); },
+        [this] { markDeleted(); }, [this] { move(5); },         [this] { save(); },
+        [this] { cancel(); },      [this] { print(false); },    [this] { leave(); },
     };
     const int side = static_cast<int>(28 * d.scale());
     for (int i = 0; i < 12; ++i) {

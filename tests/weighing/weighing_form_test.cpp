@@ -1,5 +1,7 @@
 // The weighing form of kinds 1 to 4 driven as its screen would: display, the steps, the
 // field checks and the save, on real tables.
+#include <algorithm>
+
 #include "storage/seal.h"
 #include "weighing/posting.h"
 #include "weighing/weighing_form_fixture.h"
@@ -355,10 +357,26 @@ TEST_F(WeighingFormTest, CodeFieldsPickFromTheirTableOrKeepTheFocus) {
     EXPECT_EQ(Shown("CFARMER"), "SOM");
     EXPECT_EQ(Shown("CFARNAME"), "");
     browse_ = [](codes::CodeBrowser& b) { b.cselect(); };
+    view_.refreshed.clear();
     EXPECT_TRUE(form_->leave("CFARMER"));
     EXPECT_EQ(Shown("CFARMER"), "F001");
     EXPECT_EQ(Shown("CFARNAME"), "SOMCHAI");
+    // The picked code is shown in its field, not only held.
+    EXPECT_NE(std::find(view_.refreshed.begin(), view_.refreshed.end(), "OFARMER"),
+              view_.refreshed.end());
     EXPECT_EQ(ws_->current()->alias(), "WDATA");
+    // A load without a grade passes its blank grade field; a blank unit still has to be
+    // picked.
+    int pickers = 0;
+    browse_ = [&pickers](codes::CodeBrowser& b) {
+        ++pickers;
+        b.cgotop(1);
+    };
+    EXPECT_TRUE(form_->leave("CMOISTURE"));
+    EXPECT_TRUE(form_->leave("CMIXTURE"));
+    EXPECT_EQ(pickers, 0);
+    EXPECT_FALSE(form_->leave("CUNIT"));
+    EXPECT_EQ(pickers, 1);
     EXPECT_FALSE(form_->close());  // not while a step is open
 }
 
