@@ -459,6 +459,12 @@ void WeighingScreen::weigh(int which) {
         NoView none;  // the form redraws, enables and focuses once it has the weight
         scale::ReadwServices s{services_.prompt, ctx_->values(), none};
         s.parent = dialog_.get();
+        // The devices behind COM1-COM4 as the settings name them.
+        for (int i = 0; i < 4; ++i) {
+            const Value* dev = ctx_->values().find("CDEVICE" + std::to_string(i + 1));
+            if (dev && dev->isText() && !trimRight(dev->str()).empty())
+                s.devices[i] = trimRight(dev->str());
+        }
         if (scale::readw(which, s)) weight = number(ctx_->values(), which == 1 ? "CWIN" : "CWOUT");
     }
     form_->weighed(which, weight);

@@ -75,6 +75,9 @@ TEST_F(WeighingFormTest, WeighInThenWeighOutPostsOnceAndSealsBothTimes) {
     EXPECT_EQ(Field("STAFF"), "CLERK");
     EXPECT_EQ(FieldNum("WIN"), 12340);
     EXPECT_EQ(Shown("CSTAT"), T("รอชั่งออก"));
+    // The saved ticket is shown with the names of its codes.
+    EXPECT_EQ(Shown("CFARNAME"), "SOMCHAI");
+    EXPECT_EQ(Shown("CWHONAME"), "NORTH");
     EXPECT_TRUE(Seal(*ws_).verify(false, true));
     EXPECT_EQ(access_->consec("TRK01", "R"), "000002");
     EXPECT_TRUE(printed_.empty());
