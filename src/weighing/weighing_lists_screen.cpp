@@ -100,6 +100,7 @@ std::optional<size_t> waitingTrucksDialog(const std::vector<PendingTruck>& rows,
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
+    table->setTabKeyNavigation(false);
     table->setStyleSheet(QStringLiteral(
         "QHeaderView::section { color: white; background: red; }"
         "QTableWidget { selection-background-color: #00ff00; selection-color: black; }"));
@@ -145,8 +146,10 @@ void findListDialog(FindList& list, Workspace& ws, const QFont* font, const Dial
     spec.colours = listColours();
     spec.doubleClick = [&list] { list.accept(); };
     spec.rightClick = [&list] { list.accept(); };
-    d.browse("OBROWSE", {kFindBrowseTop, kFindBrowseLeft, kFindBrowseWidth, kFindBrowseHeight},
-             std::move(spec), &ws);
+    ui::Browse* rows =
+        d.browse("OBROWSE", {kFindBrowseTop, kFindBrowseLeft, kFindBrowseWidth, kFindBrowseHeight},
+                 std::move(spec), &ws);
+    rows->setTabKeyNavigation(false);  // Tab leaves the list for the buttons and the search
     const int row = kFindButtonRow, w = kFindButtonWidth, h = kFindButtonHeight;
     d.button("OBTN_OK", {row, kFindOkColumn, w, h}, kFindOkButton, [&list] { list.accept(); },
              {.isDefault = true});
@@ -179,7 +182,7 @@ void orderListDialog(OrderList& list, Workspace& ws, const QFont* font, const Di
     spec.colour = [](WorkArea& a) { return deletedColour(a); };
     spec.colours = listColours();
     spec.doubleClick = [&list] { list.choose(); };
-    d.browse("OBROWSE", kAtList, std::move(spec), &ws);
+    d.browse("OBROWSE", kAtList, std::move(spec), &ws)->setTabKeyNavigation(false);
     d.button("OBTN_SELECT", kAtSelect, kOrderSelectButton, [&list] { list.choose(); },
              {.isDefault = true});
     if (hook) hook(d);

@@ -8,12 +8,15 @@
 
 #include "base/cp874.h"
 #include "documents/proprn.h"
+#include "storage/fsname.h"
 #include "ui/pdf_print.h"
 #include "ui/qt_canvas.h"
 
 namespace wb::weighing {
 
 namespace {
+
+constexpr const char* kSavedAsPdf = "เก็บใบชั่งเป็นแฟ้ม PDF ไว้ที่ ";
 
 // The printer lives in a base listed before the canvas, so it outlives the painter.
 struct PrinterHolder {
@@ -37,7 +40,7 @@ class TicketDevice : public documents::PrintDevice {
             printer->setFullPage(true);
             return std::make_unique<PrinterCanvas>(std::move(printer));
         }
-        file_ = (workDir.empty() ? std::string() : workDir) + pdf_;
+        file_ = workDir.empty() ? pdf_ : fsname::join(workDir, pdf_);
         return ui::pdfDevice(file_, prompt_)->open(title, preview, workDir);
     }
     // The PDF written, "" when the job went to a printer.
@@ -58,8 +61,11 @@ bool printWeighingTicket(TableAccess& access, Prompt& prompt, const std::string&
     TicketDevice device(prompt, cp874::toUtf8(name));
     documents::PrintEnv env{access, prompt, device};
     if (!documents::proprn(env, layout, false, checkSeal)) return false;
-    if (!device.file().empty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(device.file())));
+    const std::string& pdf = device.file();
+    // Without a viewer the person is told where the pages are.
+    if (!pdf.empty() &&
+        !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(pdf))))
+        prompt.info(kSavedAsPdf + pdf, documents::kPrintTitle);
     return true;
 }
 
