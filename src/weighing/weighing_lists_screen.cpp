@@ -114,7 +114,7 @@ std::optional<size_t> waitingTrucksDialog(const std::vector<PendingTruck>& rows,
         const std::string cells[] = {t.ticket, t.truck, date::dtoc(t.dayin), t.tmin,
                                      numfmt::transform(Value::number(t.win), "99,999")};
         for (size_t c = 0; c < cols.size(); ++c) {
-            auto* item = new QTableWidgetItem(ui::fromCp874(cells[c]));
+            auto* item = new QTableWidgetItem(ui::fromCp874(trimRight(cells[c])));
             if (cols[c].right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             table->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }

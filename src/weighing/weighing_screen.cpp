@@ -408,6 +408,12 @@ void WeighingScreen::buildKeys() {
 
 // ---- actions -------------------------------------------------------------------------------
 
+// A nested dialog that closed leaves the activation to the window system; the form takes it
+// back so the keys go on working where the form put the focus.
+void WeighingScreen::regain() {
+    if (dialog_ && dialog_->isVisible() && !dialog_->isActiveWindow()) dialog_->activateWindow();
+}
+
 void WeighingScreen::move(int mode) {
     FindDialog find;
     if (mode >= 5) {
@@ -417,19 +423,23 @@ void WeighingScreen::move(int mode) {
     }
     procmove(*ctx_, mode, find);
     form_->trdisp();
+    regain();
 }
 
 void WeighingScreen::startStep(bool weigh) {
     form_->tredit(weigh);
+    regain();
 }
 
 void WeighingScreen::markDeleted() {
     pdelete(*ctx_, form_->kind().code);
     form_->trdisp();
+    regain();
 }
 
 void WeighingScreen::save() {
     form_->trsave();
+    regain();
 }
 
 void WeighingScreen::cancel() {
@@ -449,6 +459,7 @@ void WeighingScreen::print(bool alternative) {
     else
         printWeighingTicket(services_.access, services_.prompt, layout, true);
     form_->trdisp();
+    regain();
 }
 
 void WeighingScreen::weigh(int which) {
@@ -468,6 +479,7 @@ void WeighingScreen::weigh(int which) {
         if (scale::readw(which, s)) weight = number(ctx_->values(), which == 1 ? "CWIN" : "CWOUT");
     }
     form_->weighed(which, weight);
+    regain();
 }
 
 void WeighingScreen::leave() {

@@ -96,6 +96,7 @@ class WeighingScreen {
     void caption(const std::string& name, int row, int col, const std::string& utf8);
     void valueCaption(const std::string& value, int row, int col);
     bool buttonEnabled(const char* name);
+    void regain();
 
     WeighingServices services_;
     int kind_;
