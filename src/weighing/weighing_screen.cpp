@@ -350,6 +350,12 @@ void WeighingScreen::buildToolBar(int row) {
         b->setIconSize(QSize(side - 4, side - 4));
         b->setToolTip(ui::fromUtf8(t.tip));
         b->setCursor(Qt::PointingHandCursor);
+        // A picture alone shows no focus in every style: the button holding it is framed.
+        b->setStyleSheet(QStringLiteral(
+            "QPushButton { border: 1px solid #a0a0a0; border-radius: 4px; background: #f4f4f4; }"
+            "QPushButton:hover { background: #e4eefa; }"
+            "QPushButton:focus { border: 3px solid #1e64c8; }"
+            "QPushButton:pressed { background: #d0d8e8; }"));
         if (i == 10) {
             b->setContextMenuPolicy(Qt::CustomContextMenu);
             QObject::connect(b, &QWidget::customContextMenuRequested, b,
