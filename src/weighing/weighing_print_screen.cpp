@@ -36,6 +36,12 @@ class TicketDevice : public documents::PrintDevice {
                                             const std::string& workDir) override {
         if (!preview && !QPrinterInfo::availablePrinterNames().isEmpty()) {
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            // The site's ticket printer is the one named for it; else the default one.
+            for (const QString& name : QPrinterInfo::availablePrinterNames())
+                if (name.contains(QStringLiteral("ticket"), Qt::CaseInsensitive)) {
+                    printer->setPrinterName(name);
+                    break;
+                }
             printer->setDocName(QString::fromStdString(title));
             printer->setFullPage(true);
             return std::make_unique<PrinterCanvas>(std::move(printer));
