@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "gui/gui_support.h"
+#include "ui/browse.h"
 #include "ui/dialog.h"
 #include "ui/entry_field.h"
 #include "ui/qt_text.h"
@@ -244,6 +245,44 @@ TEST_F(WeighingScreenTest, FindListSearchesAndShowsTheChosenTicket) {
     Press(Qt::Key_PageUp);
     EXPECT_EQ(Seen("OTICKET"), "000002");
     EXPECT_TRUE(nested_.empty());
+}
+
+TEST_F(WeighingScreenTest, OrderNumberPicksFromTheCustomersOrdersForTheProduct) {
+    reg_.set("CORCTRL", Text("1"));
+    auto order = [](const char* code, const char* company, double price) {
+        return Row{{"CODE", Text(code)},
+                   {"COMPANY", Text(company)},
+                   {"PRODUCT", Text("RICE")},
+                   {"PRICE", Num(price)},
+                   {"ORWEIGHT", Num(10000)}};
+    };
+    Fill("ORACC",
+         {order("PO-1", "C001", 9.25), order("PO-2", "C001", 9.75), order("PO-3", "C002", 7.5)});
+    Show(3);
+    nested_.push_back(TypeTruck("70-5555"));
+    Press(Qt::Key_F2);
+    ASSERT_EQ(form().step(), 1);
+    Enter("OCOMPANY", "c001");
+    Enter("OPRODUCT", "rice");
+    Enter("OWHOUSE", "w1");
+    Enter("OUNIT", "kg");
+    Enter("OREMARK1", "");
+    Enter("OQUALITY", "a");
+    Enter("OREMARK2", "");
+    // Not an order number of its own: the list of this customer's orders opens on the
+    // nearest one; the next row is chosen with Enter.
+    nested_.push_back([](ui::Dialog& d) {
+        auto* list = qobject_cast<ui::Browse*>(d.control("OBROWSE"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->browseModel().rowCount(), 2);
+        press(list, Qt::Key_Down);
+        press(list, Qt::Key_Return);
+    });
+    Enter("OREMARK4", "PO");
+    EXPECT_TRUE(nested_.empty());
+    EXPECT_EQ(Seen("OREMARK4"), "PO-2");
+    EXPECT_EQ(Seen("OPRICE"), "9.750");
+    EXPECT_EQ(Focused(), Control("OREMARK3"));
 }
 
 TEST_F(WeighingScreenTest, WeighingForHireShowsItsReducedForm) {
