@@ -100,12 +100,7 @@ WeighingScreen::WeighingScreen(WeighingServices services, int kind, WeighingSett
             orderListDialog(list, ctx_->ws(), services_.font, services_.nested);
         });
     };
-    d.print = [this](const std::string& layout) {
-        if (services_.print)
-            services_.print(layout);
-        else
-            printWeighingTicket(services_.access, services_.prompt, layout, true);
-    };
+    d.print = [this](const std::string& layout) { printLayout(layout); };
     form_ = std::make_unique<WeighingForm>(*ctx_, kind, std::move(settings), std::move(d));
 }
 
@@ -154,13 +149,43 @@ void WeighingScreen::field(const std::string& value, int row, int col, const std
     }
 }
 
-void WeighingScreen::weighRow(int row, const char* caption, const char* day, const char* time,
-                              const char* weight) {
-    dialog_->label(std::string("L") + day, {row, 10, 58, 12}, caption,
-                   {.text = kBlack, .back = kGreen, .centred = true});
-    field(day, row, 70);
-    field(time, row, 130, "99:99:99");
-    field(weight, row, 190, "99,999");
+void WeighingScreen::weighRows(int row) {
+    ui::Dialog& d = *dialog_;
+    const ui::LabelStyle heading{.text = kWhite, .back = kBlue, .centred = true};
+    const char* headings[4] = {"รายการ", "วันที่", "เวลา", "น้ำหนัก"};
+    for (int i = 0; i < 4; ++i)
+        d.label("LHEAD" + std::to_string(i + 1), {row, 10 + 60 * i, 58, 12}, headings[i], heading);
+    struct Line {
+        const char *caption, *day, *time, *weight;
+    };
+    const Line lines[2] = {{"รถเข้า", "CDAYIN", "CTMIN", "CWIN"},
+                           {"รถออก", "CDAYOUT", "CTMOUT", "CWOUT"}};
+    for (int i = 0; i < 2; ++i) {
+        const Line& l = lines[i];
+        const int at = row + 15 * (i + 1);
+        d.label(std::string("L") + l.day, {at, 10, 58, 12}, l.caption,
+                {.text = kBlack, .back = kGreen, .centred = true});
+        field(l.day, at, 70);
+        field(l.time, at, 130, "99:99:99");
+        field(l.weight, at, 190, "99,999");
+    }
+}
+
+void WeighingScreen::separator(int row) {
+    auto* line = new QFrame(dialog_.get());
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(dialog_->place({row, 5, 245, 2}));
+}
+
+void WeighingScreen::payRow(int i, int row) {
+    const char* captions[3] = {"เงินสด", "ลงบัญชี", "เช็ค"};
+    const char* values[3] = {"CCASH", "CDRCR", "CCHEQUE"};
+    caption(std::string("L") + values[i], row, 10, captions[i]);
+    QPushButton* pay = dialog_->button("OPAY" + std::to_string(i + 1), {row, 15, 12, 12}, " ",
+                                       [this, i] { form_->payButton(i + 1); });
+    pay->setToolTip(ui::fromUtf8(form_->kind().payTips[i]));
+    field(values[i], row, 70, "999,999,999.99");
 }
 
 void WeighingScreen::build() {
@@ -224,13 +249,7 @@ void WeighingScreen::buildKinds1to4() {
     valueCaption("CREMNAME3", 95, 130);
     field("CREMARK3", 95, 190);
 
-    const ui::LabelStyle heading{.text = kWhite, .back = kBlue, .centred = true};
-    d.label("LHEAD1", {110, 10, 58, 12}, "รายการ", heading);
-    d.label("LHEAD2", {110, 70, 58, 12}, "วันที่", heading);
-    d.label("LHEAD3", {110, 130, 58, 12}, "เวลา", heading);
-    d.label("LHEAD4", {110, 190, 58, 12}, "น้ำหนัก", heading);
-    weighRow(125, "รถเข้า", "CDAYIN", "CTMIN", "CWIN");
-    weighRow(140, "รถออก", "CDAYOUT", "CTMOUT", "CWOUT");
+    weighRows(110);
 
     const char* money = "999,999,999.99";
     caption("LPRICE", 160, 10, "ราคา");
@@ -250,20 +269,10 @@ void WeighingScreen::buildKinds1to4() {
     caption("LQTY", 220, 130, "น้ำหนักคงเหลือ");
     field("CQTY", 220, 190, "99,999.99");
 
-    auto* line = new QFrame(&d);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(d.place({240, 5, 245, 2}));
-
-    const char* payCaptions[3] = {"เงินสด", "ลงบัญชี", "เช็ค"};
-    const char* payValues[3] = {"CCASH", "CDRCR", "CCHEQUE"};
+    separator(240);
     for (int i = 0; i < 3; ++i) {
         const int row = 250 + 15 * i;
-        caption(std::string("L") + payValues[i], row, 10, payCaptions[i]);
-        QPushButton* pay = d.button("OPAY" + std::to_string(i + 1), {row, 15, 12, 12}, " ",
-                                    [this, i] { form_->payButton(i + 1); });
-        pay->setToolTip(ui::fromUtf8(k.payTips[i]));
-        field(payValues[i], row, 70, money);
+        payRow(i, row);
         if (i == 0) {
             d.button("OBTN_13", {row, 135, 48, 12}, "ชั่งรถเข้า", [this] { weigh(1); });
             d.button("OBTN_14", {row, 195, 48, 12}, "ชั่งรถออก", [this] { weigh(2); });
@@ -299,33 +308,15 @@ void WeighingScreen::buildKind5() {
     valueCaption("CREMNAME1", 50, 10);
     field("CREMARK1", 50, 70, "", 178);
 
-    const ui::LabelStyle heading{.text = kWhite, .back = kBlue, .centred = true};
-    d.label("LHEAD1", {65, 10, 58, 12}, "รายการ", heading);
-    d.label("LHEAD2", {65, 70, 58, 12}, "วันที่", heading);
-    d.label("LHEAD3", {65, 130, 58, 12}, "เวลา", heading);
-    d.label("LHEAD4", {65, 190, 58, 12}, "น้ำหนัก", heading);
-    weighRow(80, "รถเข้า", "CDAYIN", "CTMIN", "CWIN");
-    weighRow(95, "รถออก", "CDAYOUT", "CTMOUT", "CWOUT");
+    weighRows(65);
     caption("LAMOUNT", 110, 10, "ค่าชั่ง");
     field("CAMOUNT", 110, 70, "999,999,999.99");
     caption("LNET", 110, 130, "น้ำหนักสุทธิ");
     field("CNET", 110, 190, "99,999");
 
-    auto* line = new QFrame(&d);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(d.place({130, 5, 245, 2}));
-
-    const char* payCaptions[2] = {"เงินสด", "ลงบัญชี"};
-    const char* payValues[2] = {"CCASH", "CDRCR"};
-    for (int i = 0; i < 2; ++i) {
-        const int row = 140 + 15 * i;
-        caption(std::string("L") + payValues[i], row, 10, payCaptions[i]);
-        QPushButton* pay = d.button("OPAY" + std::to_string(i + 1), {row, 15, 12, 12}, " ",
-                                    [this, i] { form_->payButton(i + 1); });
-        pay->setToolTip(ui::fromUtf8(k.payTips[i]));
-        field(payValues[i], row, 70, "999,999,999.99");
-    }
+    separator(130);
+    payRow(0, 140);
+    payRow(1, 155);
     d.button("OBTN_13", {145, 135, 48, 12}, "ชั่งรถเข้า", [this] { weigh(1); });
     d.button("OBTN_14", {145, 195, 48, 12}, "ชั่งรถออก", [this] { weigh(2); });
     buildToolBar(175);
@@ -460,12 +451,16 @@ void WeighingScreen::print(bool alternative) {
     if (t.eof()) return;
     const std::string layout = std::string(alternative ? "Print" : "Ticket") +
                                std::to_string(kind_) + trimRight(fieldText(t, "STAT"));
+    printLayout(layout);
+    form_->trdisp();
+    regain();
+}
+
+void WeighingScreen::printLayout(const std::string& layout) {
     if (services_.print)
         services_.print(layout);
     else
         printWeighingTicket(services_.access, services_.prompt, layout, true);
-    form_->trdisp();
-    regain();
 }
 
 void WeighingScreen::weigh(int which) {

@@ -89,14 +89,18 @@ class WeighingScreen {
     void buildKind5();
     void buildToolBar(int row);
     void buildKeys();
-    void weighRow(int row, const char* caption, const char* day, const char* time,
-                  const char* weight);
+    // The heading and the weigh-in and weigh-out rows under it.
+    void weighRows(int row);
+    void separator(int row);
+    // Pay button i (0-2) with its caption and settlement field.
+    void payRow(int i, int row);
     void field(const std::string& value, int row, int col, const std::string& picture = {},
                int width = 58);
     void caption(const std::string& name, int row, int col, const std::string& utf8);
     void valueCaption(const std::string& value, int row, int col);
     bool buttonEnabled(const char* name);
     void regain();
+    void printLayout(const std::string& layout);
 
     WeighingServices services_;
     int kind_;
