@@ -3,20 +3,30 @@
 // scripted.
 #include "weighing/weighing_screen.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "codes/code_browser_screen.h"
 #include "gui/gui_support.h"
+#include "shell/main_window_screen.h"
+#include "shell/settings.h"
+#include "shell/weighing_menu_screen.h"
+#include "support/scripted_prompt.h"
 #include "ui/browse.h"
 #include "ui/dialog.h"
 #include "ui/entry_field.h"
 #include "ui/qt_text.h"
+#include "users/rights.h"
 #include "weighing/weighing_form_fixture.h"
 
 namespace wb::weighing::testing {
@@ -296,6 +306,89 @@ TEST_F(WeighingScreenTest, WeighingForHireShowsItsReducedForm) {
     EXPECT_FALSE(Control("OBTN_05")->isEnabled());
     Press(Qt::Key_F2);
     EXPECT_EQ(form().step(), 0);
+}
+
+// The menu and the main picture open the weighing screens with the user's level, on a demo
+// installation made by wbctl init.
+class WeighingMenuTest : public ::testing::Test {
+  protected:
+    class NoDialogs : public users::UserDialogs {
+      public:
+        void legend() override {}
+        void notice(const std::string&) override {}
+    };
+
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("wb_weighing_menu_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        const std::string cmd = std::string(WBCTL_PATH) + " init " + dir_.string() +
+                                " --admin Admin --password 1234 --demo >/dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        Registry& g = Registry::global();
+        g.clear();
+        ASSERT_TRUE(shell::loadSettings(g, (dir_ / "RIGEL.INI").string()));
+        g.set("CSYSSOUND", Value::text("N"));
+        g.set("VARFILE", Value::text((dir_ / "RIGEL.INI").string()));
+        users::declareUserValues();
+        g.set(users::kUserValue, Value::text("ADMIN"));
+    }
+    void TearDown() override {
+        Workspace::global().closeAll();
+        Registry::global().clear();
+        std::filesystem::remove_all(dir_);
+    }
+    // The rights string: `level` everywhere, `at` at the position given.
+    static void Rights(int level, int position = 0, int at = 0) {
+        std::string r(42, static_cast<char>('0' + level));
+        if (position > 0) r[static_cast<size_t>(position - 1)] = static_cast<char>('0' + at);
+        Registry::global().set(users::kRightsValue, Value::text(r));
+    }
+    // Starts `open` on the main window and looks at the screen it shows, then leaves it.
+    void Opened(const std::function<void(shell::MainWindowScreen&)>& open,
+                const std::function<void(ui::Dialog&)>& inside) {
+        shell::MainWindowScreen w(prompt_);
+        shell::registerWeighingScreens(w.form(), screens_);
+        ASSERT_TRUE(wb::guitest::showActive(&w));
+        bool shown = false;
+        wb::guitest::whenModal<ui::Dialog>([&](ui::Dialog* d) {
+            shown = true;
+            inside(*d);
+            d->end();
+        });
+        open(w);
+        EXPECT_TRUE(shown);
+        w.setFinishAnswer([] { return true; });
+    }
+
+    std::filesystem::path dir_;
+    wb::testing::ScriptedPrompt prompt_;
+    TableAccess access_{Workspace::global(), prompt_};
+    NoDialogs dialogs_;
+    codes::CodeScreens screens_{access_, prompt_, dialogs_};
+};
+
+TEST_F(WeighingMenuTest, MenuAndPictureOpenTheKindWithTheLevelOfItsPosition) {
+    // Position 3 (sales) at level 3: weighs, but neither edits nor deletes.
+    Rights(6, 3, 3);
+    Opened([](shell::MainWindowScreen& w) { w.menuAction("1.3")->trigger(); },
+           [](ui::Dialog& d) {
+               EXPECT_EQ(d.windowTitle().toStdString(), "  ส่วนบันทึกข้อมูลการชั่งส่งสินค้า");
+               EXPECT_NE(d.control("OQUALITY"), nullptr);
+               EXPECT_TRUE(d.control("OBTN_05")->isEnabled());
+               EXPECT_FALSE(d.control("OBTN_06")->isEnabled());
+               EXPECT_FALSE(d.control("OBTN_07")->isEnabled());
+           });
+    EXPECT_TRUE(prompt_.messages().empty());  // no "not ready" message
+    // The picture's first button is kind 1, at the level of position 1.
+    Rights(2);
+    Opened([](shell::MainWindowScreen& w) { w.form().mapsel(100, 100); },
+           [](ui::Dialog& d) {
+               EXPECT_EQ(d.windowTitle().toStdString(), "  ส่วนบันทึกข้อมูลการชั่งรับซื้อเข้า");
+               EXPECT_FALSE(d.control("OBTN_05")->isEnabled());  // level 2 views and prints
+           });
+    // The tables are closed again once the screen has gone.
+    EXPECT_EQ(Workspace::global().area("WDATA"), nullptr);
 }
 
 }  // namespace
