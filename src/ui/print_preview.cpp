@@ -45,10 +45,10 @@ PrintPreview::PrintPreview(RecordedDocument doc, const QString& title, const QSt
     auto* fit = button(QStringLiteral("เต็มความกว้าง"), this);
     auto* close = button(QStringLiteral("&ปิด"), this);
     status_ = new QLabel(this);
-    for (QWidget* w : {static_cast<QWidget*>(print_), static_cast<QWidget*>(pdf),
-                       static_cast<QWidget*>(prev_), static_cast<QWidget*>(next_),
-                       static_cast<QWidget*>(smaller), static_cast<QWidget*>(larger),
-                       static_cast<QWidget*>(fit)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(print_), static_cast<QWidget*>(pdf), static_cast<QWidget*>(prev_),
+          static_cast<QWidget*>(next_), static_cast<QWidget*>(smaller),
+          static_cast<QWidget*>(larger), static_cast<QWidget*>(fit)})
         bar->addWidget(w);
     bar->addWidget(status_, 1);
     bar->addWidget(close);
@@ -62,8 +62,10 @@ PrintPreview::PrintPreview(RecordedDocument doc, const QString& title, const QSt
     layout->addWidget(scroll_, 1);
 
     print_->setEnabled(!printer_.isEmpty());
-    if (printer_.isEmpty()) print_->setToolTip(QStringLiteral("ไม่มีเครื่องพิมพ์"));
-    else print_->setToolTip(QStringLiteral("พิมพ์ที่ ") + printer_);
+    if (printer_.isEmpty())
+        print_->setToolTip(QStringLiteral("ไม่มีเครื่องพิมพ์"));
+    else
+        print_->setToolTip(QStringLiteral("พิมพ์ที่ ") + printer_);
     connect(print_, &QPushButton::clicked, this, [this] { printDocument(); });
     connect(pdf, &QPushButton::clicked, this, [this] { askPdf(); });
     connect(prev_, &QPushButton::clicked, this, [this] { showPage(page_ - 1); });
@@ -153,9 +155,9 @@ bool PrintPreview::savePdf(const QString& file) {
 }
 
 void PrintPreview::askPdf() {
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("บันทึกเป็น PDF"),
-                                                QStringLiteral("document.pdf"),
-                                                QStringLiteral("PDF (*.pdf)"));
+    QString file =
+        QFileDialog::getSaveFileName(this, QStringLiteral("บันทึกเป็น PDF"),
+                                     QStringLiteral("document.pdf"), QStringLiteral("PDF (*.pdf)"));
     if (file.isEmpty()) return;
     if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
     if (savePdf(file)) prompt_.info("บันทึกแฟ้ม " + file.toStdString() + " แล้ว", kTitle);

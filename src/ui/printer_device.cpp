@@ -76,9 +76,9 @@ class PrinterDevice : public documents::PrintDevice {
         QString name =
             documentPrinter(installed, QPrinterInfo::defaultPrinterName(), chosenPrinter(values_));
         if (installed.isEmpty()) {
-            if (!prompt_.yesNo(std::string(kNoPrinter) +
-                                   "\nต้องการดูตัวอย่างเอกสาร (บันทึกเป็น PDF ได้) หรือไม่",
-                               title))
+            if (!prompt_.yesNo(
+                    std::string(kNoPrinter) + "\nต้องการดูตัวอย่างเอกสาร (บันทึกเป็น PDF ได้) หรือไม่",
+                    title))
                 return nullptr;
             return recorder(jobName, {});
         }
@@ -141,8 +141,7 @@ std::unique_ptr<QPrinter> openPrinter(const QString& name, const QString& title)
 bool printerSetup(QWidget* parent, Registry& values, Prompt& prompt) {
     const QStringList installed = QPrinterInfo::availablePrinterNames();
     if (installed.isEmpty()) {
-        prompt.info(std::string(kNoPrinter) +
-                        "\nติดตั้งเครื่องพิมพ์ก่อน (ตั้งชื่อว่า Ticket สำหรับพิมพ์ใบชั่ง)",
+        prompt.info(std::string(kNoPrinter) + "\nติดตั้งเครื่องพิมพ์ก่อน (ตั้งชื่อว่า Ticket สำหรับพิมพ์ใบชั่ง)",
                     "  ตั้งค่าเครื่องพิมพ์");
         return false;
     }

@@ -33,8 +33,7 @@ struct PageRecorder::Measure {
     QtCanvas canvas;
 };
 
-PageRecorder::PageRecorder(int dpiX, int dpiY, int widthTenthMm, int lengthTenthMm,
-                           Finish onFinish)
+PageRecorder::PageRecorder(int dpiX, int dpiY, int widthTenthMm, int lengthTenthMm, Finish onFinish)
     : paperW_(widthTenthMm),
       paperL_(lengthTenthMm),
       onFinish_(std::move(onFinish)),

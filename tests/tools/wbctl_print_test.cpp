@@ -72,9 +72,7 @@ class WbctlPrintTest : public WbctlWeighTest {
     bool HasWords(const std::string& text, const std::string& utf8) {
         return Letters(text).find(Letters(utf8)) != std::u32string::npos;
     }
-    std::string Baht(const std::string& amount) {
-        return Wbctl("eval 'BAHT(" + amount + ")'").out;
-    }
+    std::string Baht(const std::string& amount) { return Wbctl("eval 'BAHT(" + amount + ")'").out; }
 };
 
 TEST_F(WbctlPrintTest, HireTicketsAndTheAlternateTicketsOfEveryKindPrint) {
@@ -109,9 +107,9 @@ TEST_F(WbctlPrintTest, HireTicketsAndTheAlternateTicketsOfEveryKindPrint) {
                              " --truck 'P-" + k + "' " + args,
                          "WB_PASSWORD=s3cret");
         };
-        ASSERT_EQ(weigh("--party " + party + " --product P01 --whouse W01 --unit KG --weight 9000")
-                      .code,
-                  0);
+        ASSERT_EQ(
+            weigh("--party " + party + " --product P01 --whouse W01 --unit KG --weight 9000").code,
+            0);
         text = Print("Print" + k + "1", "--kind " + k, "1");
         EXPECT_TRUE(Has(text, "9,000")) << text;
         EXPECT_TRUE(HasWords(text, "รอชั่งออก")) << text;

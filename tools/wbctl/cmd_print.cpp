@@ -4,8 +4,8 @@
 // Prints one document through the form printing of the screens onto a PDF file: the
 // weighing ticket of a kind (seal checked, as the weighing screens print it) or a money or
 // production document (with its detail lines where it has them; a money document related to
-// its party's code table by COMPANY, production lines to PRODUCT by CODE). A ticket's form sees what
-// the weighing screen gives it: the code tables of the party (FARMER or COMPANY), PRODUCT,
+// its party's code table by COMPANY, production lines to PRODUCT by CODE). A ticket's form sees
+// what the weighing screen gives it: the code tables of the party (FARMER or COMPANY), PRODUCT,
 // WHOUSE and UNIT related to the ticket, and the captions CREMNAME1-4 and CADJNAME1-6. A copy for
 // the files: the record's print count and the audit log are left alone. The form work table is the
 // one of
@@ -65,8 +65,10 @@ std::optional<Document> documentOf(const std::map<std::string, std::string>& opt
         return Document{"WDATA" + k, "", true, k[0] - '0', ""};
     }
     static const std::map<std::string, std::pair<std::string, std::string>> detailOf = {
-        {"MONEY1", {"DETAIL1", "FARMER"}}, {"MONEY2", {"DETAIL2", "COMPANY"}},
-        {"MONEY3", {"", "FARMER"}},        {"MONEY4", {"", "COMPANY"}},
+        {"MONEY1", {"DETAIL1", "FARMER"}},
+        {"MONEY2", {"DETAIL2", "COMPANY"}},
+        {"MONEY3", {"", "FARMER"}},
+        {"MONEY4", {"", "COMPANY"}},
         {"STOCK1", {"DETAIL3", ""}}};
     auto it = detailOf.find(wb::cp874::upper(opts.at("--table")));
     if (it == detailOf.end()) return std::nullopt;
