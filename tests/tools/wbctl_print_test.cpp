@@ -150,18 +150,18 @@ TEST_F(WbctlPrintTest, VoucherLinesRunOverPagesWithTheTotalAndItsWordsOnTheLast)
     }
     ASSERT_DOUBLE_EQ(total, 2771.5);
     std::string all = Print("Money1", "--table MONEY1", "7");
-    EXPECT_EQ(Pages("Money1"), 3);  // ten lines to a page
+    EXPECT_EQ(Pages("Money1"), 3);  // eight lines to a page
     EXPECT_NE(PaperOf("Money1").find("595 x 420"), std::string::npos) << PaperOf("Money1");
     const std::string first = Print("Money1", "--table MONEY1", "7", 1);
     EXPECT_TRUE(HasWords(first, "นายสมชาย")) << first;  // the supplier's name, by COMPANY
     EXPECT_TRUE(Has(first, "000501")) << first;
-    EXPECT_TRUE(Has(first, "000510")) << first;
-    EXPECT_FALSE(Has(first, "000511")) << first;
+    EXPECT_TRUE(Has(first, "000508")) << first;
+    EXPECT_FALSE(Has(first, "000509")) << first;
     EXPECT_FALSE(Has(first, "2,771.50")) << first;
     const std::string second = Print("Money1", "--table MONEY1", "7", 2);
-    EXPECT_TRUE(Has(second, "000511")) << second;
+    EXPECT_TRUE(Has(second, "000509")) << second;
     EXPECT_TRUE(HasWords(second, "ยอดยกมา")) << second;
-    EXPECT_TRUE(Has(second, "555.00")) << second;  // the first page's lines brought forward
+    EXPECT_TRUE(Has(second, "364.00")) << second;  // the first page's lines brought forward
     const std::string last = Print("Money1", "--table MONEY1", "7", 3);
     EXPECT_TRUE(Has(last, "000523")) << last;
     EXPECT_TRUE(Has(last, "2,771.50")) << last;
