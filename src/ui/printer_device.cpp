@@ -17,6 +17,7 @@ namespace wb::ui {
 namespace {
 
 const char* kNoPrinter = "ไม่มีเครื่องพิมพ์ติดตั้งไว้ในเครื่องนี้";
+const char* kSetupTitle = "  ส่วนการตั้งค่าเครื่องพิมพ์";
 
 QString chosenPrinter(const Registry& values) {
     const Value* v = values.find(kChosenPrinterValue);
@@ -142,7 +143,7 @@ bool printerSetup(QWidget* parent, Registry& values, Prompt& prompt) {
     const QStringList installed = QPrinterInfo::availablePrinterNames();
     if (installed.isEmpty()) {
         prompt.info(std::string(kNoPrinter) + "\nติดตั้งเครื่องพิมพ์ก่อน (ตั้งชื่อว่า Ticket สำหรับพิมพ์ใบชั่ง)",
-                    "  ตั้งค่าเครื่องพิมพ์");
+                    kSetupTitle);
         return false;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -150,7 +151,7 @@ bool printerSetup(QWidget* parent, Registry& values, Prompt& prompt) {
         documentPrinter(installed, QPrinterInfo::defaultPrinterName(), chosenPrinter(values));
     if (!current.isEmpty()) printer.setPrinterName(current);
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("ตั้งค่าเครื่องพิมพ์"));
+    dialog.setWindowTitle(QString::fromUtf8(kSetupTitle));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (dialog.exec() != QDialog::Accepted) return false;
     const Value chosen = Value::text(cp874::fromUtf8(printer.printerName().toStdString()));
