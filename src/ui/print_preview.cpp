@@ -1,5 +1,6 @@
 #include "ui/print_preview.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,8 +32,12 @@ QPushButton* button(const QString& caption, QWidget* parent) {
 }  // namespace
 
 PrintPreview::PrintPreview(RecordedDocument doc, const QString& title, const QString& printerName,
-                           Prompt& prompt, QWidget* parent)
-    : QDialog(parent), doc_(std::move(doc)), printer_(printerName), prompt_(prompt) {
+                           Prompt& prompt, QWidget* parent, const QString& pdfName)
+    : QDialog(parent),
+      doc_(std::move(doc)),
+      printer_(printerName),
+      prompt_(prompt),
+      pdfName_(pdfName) {
     setWindowTitle(QStringLiteral("ตัวอย่างก่อนพิมพ์ - ") + title.trimmed());
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -155,9 +160,9 @@ bool PrintPreview::savePdf(const QString& file) {
 }
 
 void PrintPreview::askPdf() {
-    QString file =
-        QFileDialog::getSaveFileName(this, QStringLiteral("บันทึกเป็น PDF"),
-                                     QStringLiteral("document.pdf"), QStringLiteral("PDF (*.pdf)"));
+    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("บันทึกเป็น PDF"),
+                                                QDir::homePath() + QLatin1Char('/') + pdfName_,
+                                                QStringLiteral("PDF (*.pdf)"));
     if (file.isEmpty()) return;
     if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
     if (savePdf(file)) prompt_.info("บันทึกแฟ้ม " + file.toStdString() + " แล้ว", kTitle);
@@ -207,8 +212,8 @@ void PrintPreview::keyPressEvent(QKeyEvent* e) {
 }
 
 bool showPreview(RecordedDocument doc, const QString& title, const QString& printerName,
-                 Prompt& prompt, QWidget* parent) {
-    PrintPreview preview(std::move(doc), title, printerName, prompt, parent);
+                 Prompt& prompt, QWidget* parent, const QString& pdfName) {
+    PrintPreview preview(std::move(doc), title, printerName, prompt, parent, pdfName);
     preview.setWindowModality(Qt::ApplicationModal);
     preview.exec();
     return preview.outcome() != PrintPreview::Outcome::Nothing;

@@ -30,9 +30,10 @@ class PrintPreview : public QDialog {
   public:
     enum class Outcome { Nothing, Printed, Saved };
 
-    // printerName "": no printer to print on.
+    // printerName "": no printer to print on. pdfName: the file name the save offers.
     PrintPreview(RecordedDocument doc, const QString& title, const QString& printerName,
-                 Prompt& prompt, QWidget* parent = nullptr);
+                 Prompt& prompt, QWidget* parent = nullptr,
+                 const QString& pdfName = QStringLiteral("document.pdf"));
 
     int pageCount() const { return static_cast<int>(doc_.pages.size()); }
     int page() const { return page_; }  // from 0
@@ -56,6 +57,7 @@ class PrintPreview : public QDialog {
     RecordedDocument doc_;
     QString printer_;
     Prompt& prompt_;
+    QString pdfName_;
     int page_ = 0;
     double zoom_ = 0.5;
     Outcome outcome_ = Outcome::Nothing;
@@ -71,6 +73,6 @@ class PrintPreview : public QDialog {
 
 // Shows the preview modally; true when the document was printed or saved from it.
 bool showPreview(RecordedDocument doc, const QString& title, const QString& printerName,
-                 Prompt& prompt, QWidget* parent);
+                 Prompt& prompt, QWidget* parent, const QString& pdfName);
 
 }  // namespace wb::ui

@@ -105,9 +105,16 @@ class PrinterDevice : public documents::PrintDevice {
         auto [w, l] = paperOf(printer);
         Prompt* prompt = &prompt_;
         QWidget* parent = parent_;
+        const Registry* values = &values_;
         return std::make_unique<PageRecorder>(
             kTicketDpi, kTicketDpi, w, l, [=](RecordedDocument&& doc) {
-                return showPreview(std::move(doc), title, printer, *prompt, parent);
+                // The form's name (OPRN, while the print runs) names the saved file.
+                const Value* form = values->find("OPRN");
+                const QString name =
+                    form && form->isText() && !form->str().empty()
+                        ? QString::fromStdString(cp874::toUtf8(form->str())) + ".pdf"
+                        : QStringLiteral("document.pdf");
+                return showPreview(std::move(doc), title, printer, *prompt, parent, name);
             });
     }
 
