@@ -15,6 +15,7 @@
 #include "documents/print_fixture.h"
 #include "gui/gui_support.h"
 #include "support/run_command.h"
+#include "support/scripted_prompt.h"
 #include "ui/print_preview.h"
 #include "ui/printer_device.h"
 
@@ -135,6 +136,21 @@ TEST_F(PrintJobTest, APictureThatDoesNotLoadIsToldAndNoPreviewOpens) {
     EXPECT_TRUE(prompt_.said("เปิดแฟ้มรูปภาพไม่ได้ logo.bmp")) << prompt_.messages().back().text;
     EXPECT_TRUE(prompt_.said("Money1.txt บรรทัด 2"));
     EXPECT_EQ(Prints(), 0);
+}
+
+TEST(PrintPreviewTest, APrinterGoneOrAFolderNotWritableIsToldAndThePreviewStaysOpen) {
+    ui::RecordedDocument doc;
+    doc.pages.resize(2);
+    doc.pages[1].ops.push_back({ui::RecordedOp::Kind::Line, 10, 10, 10, 300, {}, {}, {3}});
+    wb::testing::ScriptedPrompt prompt;
+    ui::PrintPreview preview(std::move(doc), "t", QStringLiteral("Ticket"), prompt);
+    preview.show();
+    EXPECT_FALSE(preview.printDocument());  // no printer "Ticket" here (any more)
+    EXPECT_TRUE(prompt.said("พิมพ์ไม่สำเร็จ: เครื่องพิมพ์ Ticket"));
+    EXPECT_FALSE(preview.savePdf(QStringLiteral("/nonexistent-folder/x.pdf")));
+    EXPECT_TRUE(prompt.said("PDF"));
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_EQ(preview.outcome(), ui::PrintPreview::Outcome::Nothing);
 }
 
 TEST(DocumentPrinterTest, TicketByNameThenTheChosenThenTheDefault) {
