@@ -14,6 +14,7 @@
 #include "ui/actions.h"
 #include "ui/dialog.h"
 #include "ui/entry_field.h"
+#include "ui/print_job.h"
 #include "ui/qt_text.h"
 #include "weighing/doc_values.h"
 #include "weighing/pcancel.h"
@@ -449,8 +450,8 @@ void WeighingScreen::print(bool alternative) {
     ctx_->ws().select("WDATA");
     WorkArea& t = *ctx_->ws().current();
     if (t.eof()) return;
-    const std::string layout = std::string(alternative ? "Print" : "Ticket") +
-                               std::to_string(kind_) + trimRight(fieldText(t, "STAT"));
+    const std::string stat = fieldText(t, "STAT");
+    const std::string layout = ui::ticketForm(kind_, stat.empty() ? ' ' : stat[0], alternative);
     printLayout(layout);
     form_->trdisp();
     regain();
@@ -460,7 +461,7 @@ void WeighingScreen::printLayout(const std::string& layout) {
     if (services_.print)
         services_.print(layout);
     else
-        printWeighingTicket(services_.access, services_.prompt, layout, true);
+        printWeighingTicket(services_.access, services_.prompt, layout, true, dialog_.get());
 }
 
 void WeighingScreen::weigh(int which) {
