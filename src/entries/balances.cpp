@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <unordered_map>
 
 #include "base/cp874.h"
@@ -52,7 +52,8 @@ class Table {
 
     const dbf::Field& field(std::string_view name) const {
         const int i = t_.fieldIndex(name);
-        if (i < 0) raise(EG_NOFIELD, "DBFNTX", EG_NOFIELD, name_ + ": no field " + std::string(name));
+        if (i < 0)
+            raise(EG_NOFIELD, "DBFNTX", EG_NOFIELD, name_ + ": no field " + std::string(name));
         return t_.fields()[static_cast<size_t>(i)];
     }
 
@@ -102,8 +103,10 @@ struct KindRule {
     int partySign;
     bool suppliers;
 };
-constexpr KindRule kKinds[] = {{"WDATA1", +1, +1, true},  {"WDATA2", -1, -1, true},
-                               {"WDATA3", -1, +1, false}, {"WDATA4", +1, -1, false},
+constexpr KindRule kKinds[] = {{"WDATA1", +1, +1, true},
+                               {"WDATA2", -1, -1, true},
+                               {"WDATA3", -1, +1, false},
+                               {"WDATA4", +1, -1, false},
                                {"WDATA5", 0, +1, false}};
 
 // The settlement lines: which lines file, which type settles which weighing kind.
@@ -205,7 +208,8 @@ BalanceReport readBalances(const std::string& codesDir, const std::string& dataD
                                      std::string(ticket.text(rec)));
                 const int64_t fromLines = it == lines.end() ? 0 : it->second;
                 if (units(c, dp) != fromLines)
-                    r.clears.push_back({kind, std::string(ticket.code(rec)), units(c, dp), fromLines});
+                    r.clears.push_back(
+                        {kind, std::string(ticket.code(rec)), units(c, dp), fromLines});
             }
             if (stat.text(rec) != "2") return;
             if (rule.stockSign != 0 && !marked)
@@ -312,8 +316,8 @@ std::vector<std::string> differences(const BalanceReport& r) {
     parties("supplier", r.stored.suppliers, r.computed.suppliers);
     parties("customer", r.stored.customers, r.computed.customers);
     for (const TicketClear& c : r.clears)
-        line("ticket " + utf8(c.ticket) + " of WDATA" + std::to_string(c.kind) + " CLEAR",
-             c.stored, c.fromLines, r.partyDecimals);
+        line("ticket " + utf8(c.ticket) + " of WDATA" + std::to_string(c.kind) + " CLEAR", c.stored,
+             c.fromLines, r.partyDecimals);
     return out;
 }
 

@@ -20,8 +20,8 @@ namespace txt = production;
 
 namespace {
 
-constexpr const char* kMoveButtons[] = {"OBTN_01", "OBTN_02", "OBTN_03", "OBTN_04", "OBTN_08",
-                                        "OBTN_12"};
+constexpr const char* kMoveButtons[] = {"OBTN_01", "OBTN_02", "OBTN_03",
+                                        "OBTN_04", "OBTN_08", "OBTN_12"};
 constexpr const char* kLineButtons[] = {"OLINEADD", "OLINEEDIT", "OLINEDEL"};
 constexpr const char* kHeaderFields[] = {"TICKET", "DATE", "REMARK1", "REMARK2", "REMARK3"};
 

@@ -57,12 +57,13 @@ void ProductionForm::selectLine(uint32_t recno) {
 void ProductionForm::loadLine() {
     Registry& r = values();
     WorkArea& d = detail();
-    for (auto [value, field] : {std::pair{"cdCode", "CODE"}, {"cdWHouse", "WHOUSE"}, {"cdUnit", "UNIT"}})
+    for (auto [value, field] :
+         {std::pair{"cdCode", "CODE"}, {"cdWHouse", "WHOUSE"}, {"cdUnit", "UNIT"}})
         r.set(value, d.get(field));
     r.set("cdQty", Value::number(fieldNumber(d, "QTY"), 13, 3));
     const WorkArea* product = ctx_.ws().area("PRODUCT");
-    r.set("cdName", Value::text(!d.eof() && product && !product->eof() ? fieldText(*product, "NAME")
-                                                                       : ""));
+    r.set("cdName",
+          Value::text(!d.eof() && product && !product->eof() ? fieldText(*product, "NAME") : ""));
 }
 
 bool ProductionForm::lineComplete() {
@@ -148,8 +149,7 @@ void ProductionForm::lineEdit(bool isNew) {
             return;
         }
         loadLine();
-        if (dialogs_.line && dialogs_.line(false) && lineComplete())
-            editLine();
+        if (dialogs_.line && dialogs_.line(false) && lineComplete()) editLine();
         backTo(detail(), remembered);
     }
     redisplayKeepingLine();

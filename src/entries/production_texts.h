@@ -48,8 +48,7 @@ inline constexpr const char* kCancel = "&ยกเลิก";
 inline constexpr const char* kNoLine = "ไม่มีข้อมูลในตารางรหัส !";
 inline constexpr const char* kNoLineTitle = "  ส่วนแก้ไขข้อมูลในตารางรหัส";
 // A line another station marked deleted (or recalled) while it was shown here.
-inline constexpr const char* kLineChanged =
-    "รายการนี้ถูกเปลี่ยนจากเครื่องอื่นแล้ว กรุณาตรวจสอบรายการอีกครั้ง";
+inline constexpr const char* kLineChanged = "รายการนี้ถูกเปลี่ยนจากเครื่องอื่นแล้ว กรุณาตรวจสอบรายการอีกครั้ง";
 
 // Marking a line.
 inline constexpr const char* kAskRecall = "ยกเลิกเครื่องหมายลบ";
