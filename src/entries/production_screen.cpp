@@ -114,7 +114,9 @@ ProductionScreen::ProductionScreen(const codes::CodeScreens& screens, PrinterFac
     Registry& values = screens.access.workspace().values();
     dialog_ = std::make_unique<ui::Dialog>(txt::kTitle, txt::kWidth, txt::kHeight, parent,
                                            screens.font, &values);
-    relay_ = std::make_unique<RelayView>([this]() -> View& { return dialog_->view(); });
+    // While the line dialog shows, the form's field checks redraw its controls.
+    relay_ = std::make_unique<RelayView>(
+        [this]() -> View& { return lineView_ ? *lineView_ : dialog_->view(); });
     ctx_ = std::make_unique<weighing::DocContext>(
         weighing::DocContext{screens.access, screens.prompt, *relay_});
 
@@ -264,6 +266,7 @@ bool ProductionScreen::lineDialog(bool isNew) {
         row += 15;
     }
     bool saved = false;
+    lineView_ = &d.view();
     d.button("OBTN_SAVE", {row + 6, 30, 44, 15}, txt::kSave, [&] {
         // Every code typed must be one of its table's; empty ones end the add instead.
         for (const char* v : {"cdCode", "cdWHouse", "cdUnit"})
@@ -280,6 +283,7 @@ bool ProductionScreen::lineDialog(bool isNew) {
     } else {
         d.activate();
     }
+    lineView_ = nullptr;
     dialog_->refreshAll();
     return saved;
 }

@@ -64,6 +64,7 @@ class ProductionScreen {
     std::unique_ptr<ProductionForm> form_;
     std::function<void(ui::Dialog&)> lineDriver_;
     ui::Browse* list_ = nullptr;
+    View* lineView_ = nullptr;
 };
 
 // SKPROC1 for the main window; `screens` must outlive the window's form.
