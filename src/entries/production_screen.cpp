@@ -174,8 +174,12 @@ void ProductionScreen::build() {
 
     ui::BrowseSpec spec;
     spec.alias = "DETAIL";
+    // The five columns keep their proportions and fit the list, so the quantity is seen
+    // without scrolling.
+    int total = 0;
+    for (const txt::Column& c : txt::kLineColumns) total += c.width;
     for (const txt::Column& c : txt::kLineColumns)
-        spec.columns.push_back({c.header, c.width / 2, c.right});
+        spec.columns.push_back({c.header, c.width * (kAtList.width - 10) / total, c.right});
     Workspace& ws = screens_.access.workspace();
     spec.cells = [&ws](WorkArea& a) {
         const WorkArea* product = ws.area("PRODUCT");

@@ -269,3 +269,20 @@ TEST_F(ProductionTest, ALineMarkedElsewhereMeanwhileIsNotTakenOffTwice) {
 
 }  // namespace
 }  // namespace wb::entries::testing
+
+namespace wb::entries::testing {
+namespace {
+
+TEST_F(ProductionTest, LeavingTheProductCodeShowsItsName) {
+    Open();
+    NewDocument();
+    reg_.set("cdCode", Text("BRAN"));
+    EXPECT_TRUE(form_->leave("cdCode"));
+    EXPECT_EQ(Shown("cdName"), "RICE BRAN");
+    reg_.set("cdWHouse", Text("W2"));
+    EXPECT_TRUE(form_->leave("cdWHouse"));
+    EXPECT_EQ(Shown("cdName"), "RICE BRAN");
+}
+
+}  // namespace
+}  // namespace wb::entries::testing
