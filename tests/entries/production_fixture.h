@@ -11,6 +11,7 @@
 #include "entries/production_form.h"
 #include "entries/production_texts.h"
 #include "weighing/doc_values.h"
+#include "weighing/find_list.h"
 #include "weighing/weighing_fixture.h"
 
 namespace wb::entries::testing {
@@ -70,6 +71,9 @@ class ProductionTest : public DocTest {
             return true;
         };
         d.print = [this](const std::string& form) { printed_.push_back(form); };
+        d.find = [this](weighing::FindList& list) {
+            if (find_) find_(list);
+        };
         form_ = std::make_unique<ProductionForm>(*ctx_, ProductionSettings{{"REMARKS", "", ""}}, d);
         ASSERT_TRUE(form_->open(level));
     }
@@ -102,6 +106,7 @@ class ProductionTest : public DocTest {
     std::deque<std::optional<TypedLine>> typed_;
     std::vector<bool> lineTitles_;
     std::vector<std::string> printed_;
+    std::function<void(weighing::FindList&)> find_;  // what the person does in the find list
     std::unique_ptr<ProductionForm> form_;
 };
 

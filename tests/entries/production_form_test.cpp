@@ -286,3 +286,28 @@ TEST_F(ProductionTest, LeavingTheProductCodeShowsItsName) {
 
 }  // namespace
 }  // namespace wb::entries::testing
+
+namespace wb::entries::testing {
+namespace {
+
+TEST_F(ProductionTest, TheFindListShowsTheChosenDocumentOrStaysWhenClosed) {
+    Open();
+    NewDocument("MORNING");
+    NewDocument("EVENING");
+    find_ = [](weighing::FindList& list) {
+        EXPECT_EQ(list.columns().size(), 3u);
+        list.top();
+        list.setSearchText("EVEN");
+        EXPECT_TRUE(list.search());
+        list.accept();
+    };
+    form_->move(4);
+    form_->move(8);
+    EXPECT_EQ(Shown("CREMARK1"), "EVENING");
+    find_ = [](weighing::FindList& list) { list.top(); };  // closed without a choice
+    form_->move(8);
+    EXPECT_EQ(Shown("CREMARK1"), "EVENING");
+}
+
+}  // namespace
+}  // namespace wb::entries::testing
