@@ -3,7 +3,9 @@
 // hundred marked deleted), 20,000 payments and receipts with 100,000 settlement lines, and
 // 2,000 production lines, over 200 parties, 20 products and 5 warehouses. The figure is the
 // time of one check (read every table under its file lock, recompute, compare); the target
-// is 10 s. The data is written once, straight into the table files, into TMPDIR (or /tmp).
+// is 10 s. The data is written once, straight into the table files, into TMPDIR (or /tmp);
+// with WB_BALANCES_DIR set, into that folder instead, where it is kept (to time `wbctl
+// balances --check` on it: point an installation's transaction folder there).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -178,14 +180,21 @@ void makeInstallation(const std::string& dir) {
 
 struct Installation {
     std::string dir;
+    bool keep = false;
     Installation() {
+        if (const char* kept = std::getenv("WB_BALANCES_DIR"); kept && *kept) {
+            dir = kept;
+            keep = true;
+            makeInstallation(dir);
+            return;
+        }
         const char* base = std::getenv("TMPDIR");
         std::string tmpl = std::string(base && *base ? base : "/tmp") + "/wb_balances_XXXXXX";
         if (::mkdtemp(tmpl.data())) dir = tmpl;
         if (!dir.empty()) makeInstallation(dir);
     }
     ~Installation() {
-        if (!dir.empty()) std::filesystem::remove_all(dir);
+        if (!dir.empty() && !keep) std::filesystem::remove_all(dir);
     }
 };
 

@@ -230,7 +230,6 @@ void ProductionScreen::build() {
 }
 
 void ProductionScreen::run() {
-    screens_.prompt.sound(26);
     dialog_->activate({.canClose = [this] { return !form_->editing(); }});
     form_->close();
 }
