@@ -191,6 +191,7 @@ void ProductionScreen::build() {
     colourList(spec);
     spec.doubleClick = [this] { form_->lineEnter(); };
     list_ = d.browse("OLIST", kAtList, std::move(spec), &ws);
+    list_->setTabKeyNavigation(false);  // Tab leaves the list instead of walking its cells
     list_->installEventFilter(new EnterKey(list_, [this] { form_->lineEnter(); }));
 
     struct LineButton {
@@ -306,6 +307,7 @@ void ProductionScreen::findDialog(weighing::FindList& list) {
     ui::Browse* b =
         d.browse("OBROWSE", {kFindBrowseTop, kFindBrowseLeft, kFindBrowseWidth, kFindBrowseHeight},
                  std::move(spec), &screens_.access.workspace());
+    b->setTabKeyNavigation(false);
     b->installEventFilter(new EnterKey(b, [&list] { list.accept(); }));
     const ui::Rect at{kFindButtonRow, 0, kFindButtonWidth, kFindButtonHeight};
     d.button("OBTN_OK", {at.row, kFindOkColumn, at.width, at.height}, kFindOkButton,
