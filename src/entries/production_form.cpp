@@ -282,7 +282,7 @@ bool ProductionForm::sksave() {
     const bool append = r.get("LAPPEND").isLogical() && r.get("LAPPEND").truth();
     if (append) {
         r.set("CTICKET", Value::text(ctx_.access.consec(kCode, "W")));
-        const std::string key = ctx_.access.indent();
+        const std::string key = newLinkKey();
         WorkArea& t = wdata();
         ctx_.access.add_rec(0);
         t.replace("TICKET", r.get("CTICKET"));

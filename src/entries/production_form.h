@@ -133,6 +133,7 @@ class ProductionForm {
     bool pick(std::string_view value, int tableNo, std::string_view table);
     void loadLine();
     bool lineComplete();
+    std::string newLinkKey();
     void addLine();
     void editLine();
     void writeLine(WorkArea& d);

@@ -84,11 +84,16 @@ void ProductionForm::writeLine(WorkArea& d) {
     d.replace("QTY", Value::number(number(r, "cdQty"), 13, 3));
 }
 
+std::string ProductionForm::newLinkKey() {
+    // The key must be free among every document's lines, not only the shown one's.
+    detail().clearScope();
+    return ctx_.access.indent();
+}
+
 void ProductionForm::addLine() {
     const std::string doc = fieldText(wdata(), "INDENT");
-    const std::string key = ctx_.access.indent();
+    const std::string key = newLinkKey();
     WorkArea& d = detail();
-    d.clearScope();
     ctx_.access.add_rec(0);
     d.replace("INDENT", Value::text(doc));
     d.replace("RECORD", Value::text(key));

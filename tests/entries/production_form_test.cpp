@@ -311,3 +311,39 @@ TEST_F(ProductionTest, TheFindListShowsTheChosenDocumentOrStaysWhenClosed) {
 
 }  // namespace
 }  // namespace wb::entries::testing
+
+namespace wb::entries::testing {
+namespace {
+
+// Another station adds a document at the very hundredth this one made its document's key:
+// the new document must get another key, or it would show this document's lines as its own.
+TEST_F(ProductionTest, ANewDocumentNeverTakesTheKeyOfAnotherDocumentsLines) {
+    Open();
+    NewDocument("FIRST");
+    AddLines({{"RICE", "W1", "KG", 1}});
+    const std::string firstKey = Field(Wdata(), "INDENT");
+
+    Registry values;
+    values.declare("CUSER", Text("OTHER"));
+    values.declare("CAUDITR", Text("N"));
+    values.declare("CDRV1", Text(Dir()));
+    values.declare("CDRV2", Text(Dir()));
+    Workspace ws(values);
+    wb::testing::ScriptedPrompt prompt;
+    ManualClock clock;
+    clock.setWallTime({Day(2026, 12, 5).day(), 8 * 360000});  // the moment of FIRST's key
+    TableAccess access(ws, prompt, clock);
+    wb::testing::FakeView view;
+    weighing::DocContext ctx{access, prompt, view, clock};
+    ProductionForm other(ctx, {}, {});
+    ASSERT_TRUE(other.open(6));
+    other.skedit(true);
+    values.set("CREMARK1", Text("SECOND"));
+    ASSERT_TRUE(other.sksave());
+    EXPECT_NE(Field(*ws.area("WDATA"), "INDENT"), firstKey);
+    EXPECT_TRUE(other.lines().empty());
+    other.close();
+}
+
+}  // namespace
+}  // namespace wb::entries::testing
