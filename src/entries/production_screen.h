@@ -6,7 +6,8 @@
 // dialog edits cdCode (picked from products, its name shown), cdWHouse, cdUnit and cdQty;
 // its save checks the three codes before it closes. Button 8 opens the find list of
 // production records; button 11 prints with form "Stock1" through the given print device, or
-// when none was given to the document printer or the preview (ui/print_job.h). The dialog does not close while a document is being added or edited.
+// when none was given to the document printer or the preview (ui/print_job.h). The dialog does not
+// close while a document is being added or edited.
 //
 // registerProductionScreen: the main window's SKPROC1 (menu 2.5 and hot-spot 5) runs the
 // screen with the level of its rights position.
