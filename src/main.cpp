@@ -19,6 +19,7 @@
 #include "base/registry.h"
 #include "base/sound.h"
 #include "codes/code_browser_screen.h"
+#include "entries/production_screen.h"
 #include "shell/code_tables_screen.h"
 #include "shell/money_menu_screen.h"
 #include "shell/error_screen.h"
@@ -29,6 +30,7 @@
 #include "shell/settings_screen.h"
 #include "shell/shell_prompt_screen.h"
 #include "shell/startup.h"
+#include "shell/weighing_menu_screen.h"
 #include "storage/table_access.h"
 #include "storage/workspace.h"
 #include "ui/actions.h"
@@ -105,6 +107,8 @@ class DesktopHost : public shell::StartupHost {
         shell::QtUserDialogs dialogs(&window, &font_);
         const codes::CodeScreens codeScreens{access_, prompt_, dialogs, &font_};
         shell::registerCodeTableScreens(window.form(), codeScreens);
+        shell::registerWeighingScreens(window.form(), codeScreens);
+        entries::registerProductionScreen(window.form(), codeScreens);
         shell::registerMoneyScreens(window.form(), codeScreens);
         shell::setMainWindowRunning(true);
         // Without a window manager (a virtual X server) maximising does nothing: take the

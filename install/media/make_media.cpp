@@ -1,7 +1,8 @@
 // Draws the pictures of a new installation into install/library/ as 8-bit run-length
 // encoded bitmaps (small enough to keep in the repository, read by any bitmap reader):
 // the main picture with six labelled buttons exactly over the hot-spots, the tool-bar
-// icons, the welcome and goodbye pictures and the program icon.
+// icons and those of the weighing forms, the welcome and goodbye pictures and the program
+// icon.
 // Build and run with install/media/make_media.sh (needs the Qt development package).
 #include <QApplication>
 #include <QFile>
@@ -186,6 +187,42 @@ QImage icon(const char* sign, QColor colour) {
     } else if (s == "door") {
         p.drawRect(9, 5, 10, 18);
         p.drawPoint(16, 14);
+    } else if (s == "prev" || s == "next") {  // one arrow head
+        const int d = s == "prev" ? -1 : 1;
+        p.setBrush(Qt::white);
+        p.drawPolygon(
+            QPolygonF({QPointF(14 + 5 * d, 14), QPointF(14 - 4 * d, 8), QPointF(14 - 4 * d, 20)}));
+    } else if (s == "top" || s == "bottom") {  // an arrow head against a bar
+        const int d = s == "top" ? -1 : 1;
+        p.setBrush(Qt::white);
+        p.drawPolygon(
+            QPolygonF({QPointF(14, 14 + 4 * d), QPointF(8, 14 - 4 * d), QPointF(20, 14 - 4 * d)}));
+        p.drawLine(8, 14 + 7 * d, 20, 14 + 7 * d);
+    } else if (s == "process") {  // a truck on the scale
+        p.drawRect(5, 9, 11, 8);
+        p.drawRect(16, 12, 6, 5);
+        p.drawEllipse(QPoint(9, 19), 2, 2);
+        p.drawEllipse(QPoint(19, 19), 2, 2);
+        p.drawLine(4, 23, 24, 23);
+    } else if (s == "config") {  // a pencil over a page
+        p.drawRect(7, 6, 11, 16);
+        p.drawLine(12, 20, 22, 10);
+    } else if (s == "del") {  // a cross
+        p.setPen(QPen(Qt::white, 3));
+        p.drawLine(9, 9, 19, 19);
+        p.drawLine(19, 9, 9, 19);
+    } else if (s == "find") {  // a magnifying glass
+        p.drawEllipse(QPoint(12, 12), 5, 5);
+        p.setPen(QPen(Qt::white, 3));
+        p.drawLine(16, 16, 21, 21);
+    } else if (s == "save") {  // a diskette
+        p.drawRect(7, 7, 14, 14);
+        p.drawRect(10, 7, 8, 5);
+        p.drawRect(10, 15, 8, 6);
+    } else if (s == "cancel") {  // a turning-back arrow
+        p.drawArc(QRect(8, 8, 12, 12), 90 * 16, -270 * 16);
+        p.drawLine(14, 8, 11, 5);
+        p.drawLine(14, 8, 11, 11);
     } else if (s == "scale") {
         p.drawRect(5, 16, 18, 4);
         p.drawRect(10, 8, 8, 8);
@@ -218,6 +255,17 @@ int main(int argc, char** argv) {
         {"newfile.bmp", "edit", QColor(90, 120, 140)},
         {"door.bmp", "door", QColor(170, 40, 60)},
         {"Aname.bmp", "scale", QColor(40, 95, 150)},
+        // The weighing forms' tool bar.
+        {"prev.bmp", "prev", QColor(40, 110, 190)},
+        {"next.bmp", "next", QColor(40, 110, 190)},
+        {"top.bmp", "top", QColor(40, 110, 190)},
+        {"bottom.bmp", "bottom", QColor(40, 110, 190)},
+        {"Process.bmp", "process", QColor(30, 140, 70)},
+        {"config.bmp", "config", QColor(200, 140, 30)},
+        {"del.bmp", "del", QColor(190, 40, 40)},
+        {"inspsma.bmp", "find", QColor(90, 120, 140)},
+        {"save.bmp", "save", QColor(40, 95, 150)},
+        {"cancel.bmp", "cancel", QColor(120, 70, 160)},
     };
     for (const auto& i : icons) ok &= saveRle8(icon(i.sign, i.colour), out + i.file);
     return ok ? 0 : 1;

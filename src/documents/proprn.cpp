@@ -288,7 +288,9 @@ void PrintRun::perform(const FormLine& l) {
             break;
         case FormOp::Image: {
             const std::string& file = pictures_[static_cast<size_t>(&l - lines_.data())];
-            if (!file.empty()) canvas_->image(y, x, y2, x2, file);
+            // A picture that is there but does not load stops the print like a missing one.
+            if (!file.empty() && !canvas_->image(y, x, y2, x2, file))
+                throw printError(EG_OPEN, "เปิดแฟ้มรูปภาพไม่ได้ " + utf8(l.bitmap));
             break;
         }
         case FormOp::PaperSize:

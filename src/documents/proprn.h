@@ -13,8 +13,9 @@
 //     (DETAIL, seeked on WDATA->INDENT; deleted ones skipped) CLINEMAX to a page, each page
 //     after the first starting with "S", every record with "D" then "I", "F" on the last
 //     page; a weighing record whose seal fails (checkSeal) is struck through with pen 2;
-//   - an expression that fails while printing drops the job (nothing comes out), is told
-//     in Thai with file and line, and the print is not counted;
+//   - an expression that fails, or a picture that does not load, while printing drops the
+//     job (nothing comes out), is told in Thai with file and line, and the print is not
+//     counted; so is a job the device could not finish (the device tells why);
 //   - with env.countPrints the record's PRINT goes up by one (under its lock, never past
 //     99), and from the second print on every print writes an audit entry "พิมพ์ครั้งที่ nn"
 //     (the area AUDIT must then be open).

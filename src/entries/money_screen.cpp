@@ -15,8 +15,10 @@
 #include "ui/browse.h"
 #include "ui/dialog.h"
 #include "ui/entry_field.h"
+#include "ui/print_job.h"
 #include "ui/qt_text.h"
 #include "weighing/doc_values.h"
+#include "weighing/weighing_lists_screen.h"
 
 namespace wb::entries {
 
@@ -90,8 +92,14 @@ MoneyScreen::MoneyScreen(MoneyServices services, int kind, MoneySettings setting
         weighing::DocContext{services_.access, services_.prompt, *view_});
     MoneyDialogs d;
     d.codeBrowser = services_.codePicker;
-    d.find = services_.find;
-    d.print = services_.print;
+    // Without the caller's own, the document find list and the program's document printing.
+    d.find = services_.find ? services_.find : [this](weighing::FindList& list) {
+        weighing::findListDialog(list, ctx_->ws(), services_.font, services_.nested);
+    };
+    d.print = services_.print ? services_.print : [this](const std::string& form) {
+        ui::printDocument(services_.access, services_.prompt, form, form_->kind().lines(), false,
+                          dialog_.get());
+    };
     d.lineDialog = [this](MoneyForm&, bool isNew) { return lineDialog(isNew); };
     d.selection = [this](TicketSelection& sel) { selection(sel); };
     form_ = std::make_unique<MoneyForm>(*ctx_, kind, std::move(settings), std::move(d));

@@ -13,7 +13,9 @@
 // enabled. PgUp / PgDn, Ctrl+Home / Ctrl+End move, F9 saves; Esc cancels an edit, or leaves.
 //
 // The line dialog and the open-ticket selection are built here (money_lines_screen.cpp);
-// the code picker, the find list and printing are the services' functions.
+// the code picker is the services' function, and so are the find list and printing when
+// given (else the document find list and the program's document printing, lines included
+// for payments and receipts).
 // Thread rule: the user-interface thread only.
 #pragma once
 
@@ -43,8 +45,8 @@ struct MoneyServices {
     Prompt& prompt;
     const QFont* font = nullptr;  // the screen font
     codes::BrowserDialog codePicker{};
-    weighing::FindDialog find{};
-    // Prints the shown document with a form ("Money1".."Money4"); empty: nothing printed.
+    weighing::FindDialog find{};  // empty: the document find list
+    // Prints the shown document with a form ("Money1".."Money4"); empty: the document printer.
     std::function<void(const std::string& form)> print{};
     MoneyDialogHook nested{};
 };

@@ -4,9 +4,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -22,6 +19,7 @@
 #include "ui/image_box.h"
 #include "ui/keyboard_lights.h"
 #include "ui/launcher.h"
+#include "ui/printer_device.h"
 #include "ui/qt_text.h"
 #include "ui/text_editor.h"
 
@@ -30,17 +28,10 @@ namespace wb::shell {
 namespace {
 
 constexpr int kCreditWidth = 332, kCreditHeight = 19;
-constexpr const char* kPrinterTitle = "  ส่วนการตั้งค่าเครื่องพิมพ์";
-constexpr const char* kNoPrinter = "ไม่พบเครื่องพิมพ์ที่ติดตั้งในเครื่องนี้";
 
 std::string valueText(const char* name) {
     const Value* v = Registry::global().find(name);
     return v && v->isText() ? v->str() : std::string();
-}
-
-QPrinter& programPrinter() {
-    static QPrinter printer;
-    return printer;
 }
 
 }  // namespace
@@ -289,14 +280,10 @@ void MainWindowScreen::closeEvent(QCloseEvent* e) {
     }
 }
 
+// The printer chosen here takes the documents for the rest of the session, unless one is
+// named "Ticket".
 void MainWindowScreen::printSetup() {
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        prompt_.info(kNoPrinter, kPrinterTitle);
-        return;
-    }
-    QPrintDialog dialog(&programPrinter(), this);
-    dialog.setWindowTitle(ui::fromUtf8(kPrinterTitle));
-    dialog.exec();
+    ui::printerSetup(this, Registry::global(), prompt_);
 }
 
 }  // namespace wb::shell

@@ -1,8 +1,8 @@
 // The general-entries commands 2.1 to 2.4 (and the picture hot-spots 3 and 4): MNPROC1 to
 // MNPROC4 open the money screen of their kind with the user's level for the command, the
 // remark captions and loan formulas read from the settings file at each opening. `find`
-// shows a document find list and `print` prints the shown document by form name; empty
-// ones do nothing. `screens` must outlive the main window's form.
+// and `print` replace the document find list and the document printer (tests); empty ones
+// leave them. `screens` must outlive the main window's form.
 // Thread rule: the user-interface thread only.
 #pragma once
 

@@ -13,7 +13,9 @@
 namespace wb::ui {
 
 QtCanvas::QtCanvas(QPagedPaintDevice& device, std::function<void()> onAbort)
-    : device_(device), onAbort_(std::move(onAbort)) {}
+    : device_(device), paged_(&device), onAbort_(std::move(onAbort)) {}
+
+QtCanvas::QtCanvas(QPaintDevice& picture) : device_(picture), paged_(nullptr) {}
 
 QtCanvas::~QtCanvas() {
     if (painter_.isActive()) painter_.end();
@@ -30,8 +32,8 @@ QPainter& QtCanvas::painter() {
     if (!started_) {
         started_ = true;
         if (!painter_.begin(&device_)) failed_ = true;
-    } else if (pageBegun_ && pages_ > 1) {
-        device_.newPage();
+    } else if (pageBegun_ && pages_ > 1 && paged_) {
+        paged_->newPage();
     }
     pageBegun_ = false;
     return painter_;
@@ -48,11 +50,11 @@ void QtCanvas::endPage() {
 }
 
 void QtCanvas::paperSize(int widthTenthMm, int lengthTenthMm) {
-    if (widthTenthMm <= 0 || lengthTenthMm <= 0) return;
-    device_.setPageSize(QPageSize(QSizeF(widthTenthMm / 10.0, lengthTenthMm / 10.0),
+    if (widthTenthMm <= 0 || lengthTenthMm <= 0 || !paged_) return;
+    paged_->setPageSize(QPageSize(QSizeF(widthTenthMm / 10.0, lengthTenthMm / 10.0),
                                   QPageSize::Millimeter, {}, QPageSize::ExactMatch));
-    device_.setPageOrientation(QPageLayout::Portrait);
-    device_.setPageMargins(QMarginsF(0, 0, 0, 0));
+    paged_->setPageOrientation(QPageLayout::Portrait);
+    paged_->setPageMargins(QMarginsF(0, 0, 0, 0));
 }
 
 const QFont& QtCanvas::font(const documents::Font& f) {

@@ -1,4 +1,6 @@
-// QtCanvas: the Canvas on a QPainter over a paged device, a QPdfWriter or a QPrinter.
+// QtCanvas: the Canvas on a QPainter over a paged device, a QPdfWriter or a QPrinter, or
+// over a single picture (a QImage of one preview page: there new pages and paper sizes are
+// the caller's business and are ignored).
 //
 // Pages begin lazily at the first drawing of a page, so a paper size set by the form's
 // header still applies to the first page. Fonts are the settings' faces mapped to an
@@ -25,6 +27,8 @@ namespace wb::ui {
 class QtCanvas : public documents::Canvas {
   public:
     explicit QtCanvas(QPagedPaintDevice& device, std::function<void()> onAbort = {});
+    // One page: the picture's own resolution is the canvas's.
+    explicit QtCanvas(QPaintDevice& picture);
     ~QtCanvas() override;
 
     int dpiX() const override;
@@ -43,7 +47,8 @@ class QtCanvas : public documents::Canvas {
     QPainter& painter();
     const QFont& font(const documents::Font& f);
 
-    QPagedPaintDevice& device_;
+    QPaintDevice& device_;
+    QPagedPaintDevice* paged_;  // nullptr on a single picture
     std::function<void()> onAbort_;
     QPainter painter_;
     bool started_ = false;    // the painter has begun (the first page exists)

@@ -10,6 +10,7 @@ namespace {
 constexpr const char* kAskUndelete = "ยกเลิกการสั่งลบข้อมูลนี้";
 constexpr const char* kAskDelete = "สั่งทำเครื่องหมายลบข้อมูลนี้";
 constexpr const char* kConfirmTitle = "  กรุณายืนยันการทำงาน";
+constexpr const char* kChangedElsewhere = "ข้อมูลนี้ถูกเปลี่ยนจากเครื่องอื่นแล้ว กรุณาตรวจสอบข้อมูลอีกครั้ง";
 
 bool hasLines(std::string_view code) {
     return code == "MON01" || code == "MON02" || code == "STK01";
@@ -45,6 +46,20 @@ void eachLine(DocContext& ctx, const std::string& indent, F f) {
     }
 }
 
+// Sets a line's mark under its lock, read again there; false when the line already had it
+// (another station marked or recalled it alone), so that its effect is not moved twice.
+bool flipLineMark(DocContext& ctx, WorkArea& line, bool mark) {
+    ctx.ws().select("DETAIL");
+    ctx.access.rec_lock(0);
+    const bool flip = line.deleted() != mark;
+    if (flip) {
+        line.setDeleted(mark);
+        line.commit();
+    }
+    line.unlock();
+    return flip;
+}
+
 }  // namespace
 
 std::string lineCode(std::string_view code) {
@@ -57,17 +72,25 @@ bool pdelete(DocContext& ctx, std::string_view code) {
     const bool marked = doc.deleted();
     if (!ctx.prompt.noYes(marked ? kAskUndelete : kAskDelete, kConfirmTitle)) return false;
 
+    // The mark is re-read and changed under the record's lock before anything is posted: a
+    // station whose view is stale finds the other's mark and posts nothing.
+    ctx.access.rec_lock(0);
+    if (doc.deleted() != marked) {
+        doc.unlock();
+        ctx.prompt.alert(kChangedElsewhere, kConfirmTitle);
+        return false;
+    }
+    doc.setDeleted(!marked);
+    doc.commit();
+    doc.unlock();
+
     const std::string indent = hasLines(code) ? fieldText(doc, "INDENT") : std::string();
     const std::string lines = lineCode(code);
     if (marked) {
-        writeLocked(ctx, "WDATA", [](WorkArea& a) { a.setDeleted(false); });
         if (hasLines(code)) {
             double total = 0;
             eachLine(ctx, indent, [&](WorkArea& line) {
-                if (line.deleted()) {
-                    writeLocked(ctx, "DETAIL", [](WorkArea& a) { a.setDeleted(false); });
-                    upstatus(ctx, lines, +1, false);
-                }
+                if (flipLineMark(ctx, line, false)) upstatus(ctx, lines, +1, false);
                 total += fieldNumber(line, "AMOUNT");
             });
             if (isMoney(code))
@@ -79,17 +102,13 @@ bool pdelete(DocContext& ctx, std::string_view code) {
     } else {
         if (posts(code, doc)) upstatus(ctx, code, -1, true);
         if (hasLines(code)) {
-            eachLine(ctx, indent, [&](WorkArea&) {
-                ctx.ws().select("DETAIL");
-                if (ctx.ws().current()->deleted()) return;
-                upstatus(ctx, lines, -1, true);
-                writeLocked(ctx, "DETAIL", [](WorkArea& a) { a.setDeleted(true); });
+            eachLine(ctx, indent, [&](WorkArea& line) {
+                if (flipLineMark(ctx, line, true)) upstatus(ctx, lines, -1, true);
             });
             if (isMoney(code))
                 writeLocked(ctx, "WDATA",
                             [](WorkArea& a) { a.replace("AMOUNT", Value::number(0, 2)); });
         }
-        writeLocked(ctx, "WDATA", [](WorkArea& a) { a.setDeleted(true); });
     }
     ctx.ws().select("WDATA");
     const std::string key = std::string(code) + "-" + fieldText(doc, "TICKET");

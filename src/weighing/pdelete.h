@@ -4,13 +4,18 @@
 // "STK01"). The person is asked first (No is the default): "ยกเลิกการสั่งลบข้อมูลนี้" for a
 // marked document, else "สั่งทำเครื่องหมายลบข้อมูลนี้"; No changes nothing and returns false.
 //
+// After Yes the document's mark is read again under its record lock: when another station
+// changed it meanwhile, the person is told ("ข้อมูลนี้ถูกเปลี่ยนจากเครื่องอื่นแล้ว ...") and
+// nothing changes (false). Otherwise the mark is set or taken back first, then posted; each
+// line's mark likewise is read again under its lock and a line already so is not posted.
+//
 // Marking: the document's effect is taken back (upstatus -1, deleting) when it has one: a
 // weighing only when finished (STAT "2"), a money document always, production never. For
 // MON01, MON02 and STK01 every live line (DETAIL rows with the document's INDENT) is taken
 // back under its line code (MON_1, MON_2, STK_1) and marked deleted; a money document's
-// AMOUNT becomes 0. Then the document is marked. Taking the mark back: the document is
-// unmarked; its marked lines are unmarked and posted +1; a money document's AMOUNT becomes
-// the sum of its lines; then the document is posted +1 under the same conditions.
+// AMOUNT becomes 0. Taking the mark back: its marked lines are unmarked and posted +1; a money
+// document's AMOUNT becomes the sum of its lines; then the document is posted +1 under the same
+// conditions.
 //
 // Either way one audit entry is written whatever CAUDITR says: key code + "-" + TICKET, old
 // value the TICKET, new value ten blanks, "สั่งลบข้อมูล" or "สั่งยกเลิการลบ". Every write

@@ -21,6 +21,7 @@ bool WeighingForm::pickCode(std::string_view value, int tableNo, std::string_vie
     const bool ok = picker.pick(tableNo, code, controlOf(value), "WDATA");
     if (!ok) return false;
     r.set(value, Value::text(code));
+    ctx_.view.refresh(controlOf(value));
     if (!nameValue.empty()) {
         const WorkArea* a = ctx_.ws().area(table);
         r.set(nameValue, Value::text(a && !a->eof() ? fieldText(*a, "NAME") : ""));
@@ -38,6 +39,9 @@ bool WeighingForm::leave(std::string_view value) {
     }
     for (const CodeField& f : codeFields(kind_)) {
         if (v != f.value) continue;
+        // A load may have no grade: a blank grade code is no code to look up.
+        if (f.name.empty() && f.value != "CUNIT" && trimRight(text(values(), v)).empty())
+            return recalc(0);
         if (!pickCode(v, f.picker, f.name, f.table)) return false;
         return recalc(0);
     }

@@ -116,7 +116,8 @@ bool WeighingForm::trsave() {
     if (stat == "2") upstatus(ctx_, kind_.code, +1, false);
     setNumber(r, "CPOS", wdata().recno());
     if (s != 3) Seal(ctx_.ws(), Random::program(), ctx_.clock).make(ctx_.access);
-    wdata();
+    // Standing on the ticket again makes the code tables follow its new codes.
+    wdata().goTo(wdata().recno());
     trdisp();
     if (s == 2 && ctx_.prompt.yesNo(kPrintAsk, kPrintTitle) && dialogs_.print)
         dialogs_.print("Ticket" + std::to_string(kind_.kind) +

@@ -51,6 +51,7 @@ class PrintTest : public weighing::testing::DocTest {
     bool Print(const std::string& form, bool withDetail = false, bool checkSeal = false,
                bool count = true) {
         device_.canvas = wb::testing::RecordingCanvas(device_.canvas.dpiX(), device_.canvas.dpiY());
+        device_.canvas.failFinish = printerFails_;
         PrintEnv env{*access_, prompt_, device_, clock_, count};
         return proprn(env, form, withDetail, checkSeal);
     }
@@ -66,6 +67,7 @@ class PrintTest : public weighing::testing::DocTest {
     }
 
     wb::testing::RecordingDevice device_;
+    bool printerFails_ = false;  // the jobs fail at their end, as a printer that took nothing
 };
 
 }  // namespace wb::documents::testing

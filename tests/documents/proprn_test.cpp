@@ -377,6 +377,25 @@ TEST_F(TicketPrintTest, PictureFromTheLibraryFolderAndDirectPrintBySetting) {
     EXPECT_EQ(std::tuple(o.y, o.x, o.y2, o.x2), std::tuple(18, 36, 90, 180));
 }
 
+TEST_F(TicketPrintTest, APrinterThatTakesNothingOrAPictureThatDoesNotLoadCountsNothing) {
+    printerFails_ = true;
+    EXPECT_FALSE(Print("Ticket12"));
+    EXPECT_TRUE(device_.canvas.finished);
+    EXPECT_EQ(Prints(), 0);
+    EXPECT_TRUE(Audit().empty());
+
+    printerFails_ = false;
+    std::ofstream(Path("EMPTY.BMP")).flush();  // there, but no picture in it
+    Form("Ticket12", {L('H', "SAYR1", 10, 10, "WDATA->TICKET"),
+                      L('H', "IMAGE", 10, 20, Box(50, 100, "empty.bmp"))});
+    EXPECT_FALSE(Print("Ticket12"));
+    EXPECT_TRUE(prompt_.said("Ticket12.txt บรรทัด 2")) << prompt_.messages().back().text;
+    EXPECT_TRUE(prompt_.said("เปิดแฟ้มรูปภาพไม่ได้ empty.bmp"));
+    EXPECT_TRUE(device_.canvas.aborted);
+    EXPECT_FALSE(device_.canvas.finished);
+    EXPECT_EQ(Prints(), 0);
+}
+
 TEST_F(TicketPrintTest, WorkTableHeldByAnotherStationOfTheSameUserIsNotReady) {
     const std::string path = Path("P_CLERK.DBF");
     dbf::DbfTable::create(path, {{"CODE", 'C', 200, 0}});

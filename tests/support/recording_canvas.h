@@ -1,7 +1,8 @@
 // RecordingCanvas: a Canvas that keeps what was drawn, where, with which font or pen and on
 // which page, for tests of form printing and reports. A text's width is its count of
 // character cells (Thai vowel and tone marks above and below take none) times the font's
-// width, or 10 pixels for a natural-width font. An image "loads" when its file exists.
+// width, or 10 pixels for a natural-width font. An image "loads" when its file exists and
+// is not empty. With `failFinish` the job fails at its end, as a printer that took nothing.
 #pragma once
 
 #include <filesystem>
@@ -53,13 +54,15 @@ class RecordingCanvas : public documents::Canvas {
         ops.push_back({Kind::Line, page(), y1, x1, y2, x2, {}, {}, p.width});
     }
     bool image(int y, int x, int h, int w, const std::string& file) override {
-        if (!std::filesystem::exists(file)) return false;
+        std::error_code ec;
+        if (!std::filesystem::exists(file) || std::filesystem::file_size(file, ec) == 0)
+            return false;
         ops.push_back({Kind::Image, page(), y, x, h, w, file});
         return true;
     }
     bool finish() override {
         finished = true;
-        return true;
+        return !failFinish;
     }
     void abort() override { aborted = true; }
 
@@ -89,6 +92,7 @@ class RecordingCanvas : public documents::Canvas {
     bool open = false;
     bool finished = false;
     bool aborted = false;
+    bool failFinish = false;
 
   private:
     int page() const { return open ? pages : 0; }

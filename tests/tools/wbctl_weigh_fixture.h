@@ -95,4 +95,22 @@ inline bool Has(const std::string& text, const std::string& fragment) {
     return text.find(fragment) != std::string::npos;
 }
 
+// The letters of a text as pdftotext gives Thai back: vowel and tone marks, which come out
+// shifted or dropped, and white space are left out on both sides; SARA AM reads as SARA AA.
+inline std::u32string Letters(const std::string& utf8) {
+    std::u32string r;
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t u = n == 1 ? c : c & (0xFF >> (n + 1));
+        for (int k = 1; k < n && i + k < utf8.size(); ++k) u = (u << 6) | (utf8[i + k] & 0x3F);
+        i += static_cast<size_t>(n);
+        if (u <= ' ' || u == 0x0E31 || (u >= 0x0E34 && u <= 0x0E3A) ||
+            (u >= 0x0E47 && u <= 0x0E4E) || (u >= 0xF700 && u <= 0xF71F))
+            continue;
+        r += u == 0x0E33 ? char32_t{0x0E32} : u;
+    }
+    return r;
+}
+
 }  // namespace wb::testing

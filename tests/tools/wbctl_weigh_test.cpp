@@ -80,24 +80,6 @@ TEST_F(WbctlWeighTest, RefusalsWriteNothing) {
     EXPECT_EQ(Tables(), before);
 }
 
-// The letters of a text as pdftotext gives Thai back: vowel and tone marks, which come out
-// shifted or dropped, and white space are left out on both sides; SARA AM reads as SARA AA.
-std::u32string Letters(const std::string& utf8) {
-    std::u32string r;
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        char32_t u = n == 1 ? c : c & (0xFF >> (n + 1));
-        for (int k = 1; k < n && i + k < utf8.size(); ++k) u = (u << 6) | (utf8[i + k] & 0x3F);
-        i += static_cast<size_t>(n);
-        if (u <= ' ' || u == 0x0E31 || (u >= 0x0E34 && u <= 0x0E3A) ||
-            (u >= 0x0E47 && u <= 0x0E4E) || (u >= 0xF700 && u <= 0xF71F))
-            continue;
-        r += u == 0x0E33 ? char32_t{0x0E32} : u;
-    }
-    return r;
-}
-
 TEST_F(WbctlWeighTest, PrintWritesTheTicketToPdfWithoutCountingIt) {
     ASSERT_EQ(Weigh(std::string("--truck '81-2345 นม' ") + kCodes + "--weight 12340").code, 0);
     ASSERT_EQ(Weigh("--truck '81-2345 นม' --weight 4560 --price 15").code, 0);
@@ -138,10 +120,10 @@ TEST_F(WbctlWeighTest, PrintWritesTheTicketToPdfWithoutCountingIt) {
         EXPECT_TRUE(Has(bad.err, f.said)) << bad.err;
     }
     EXPECT_FALSE(std::filesystem::exists(pdf + "2"));
-    Outcome noForm = Wbctl("print Print12 --settings '" + site_ +
+    Outcome noForm = Wbctl("print Ticket19 --settings '" + site_ +
                            "/RIGEL.INI' --kind 1 --ticket 1 --pdf '" + pdf + "3'");
     EXPECT_EQ(noForm.code, 1);
-    EXPECT_TRUE(Has(noForm.err, "ไม่พบฟอร์ม Print12")) << noForm.err;
+    EXPECT_TRUE(Has(noForm.err, "ไม่พบฟอร์ม Ticket19")) << noForm.err;
 }
 
 TEST_F(WbctlWeighTest, InstalledTicketFormsPrintEveryKindInBothStates) {

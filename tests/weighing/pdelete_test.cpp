@@ -2,6 +2,7 @@
 // follows the mark, the lines of money and production documents, the audit entries.
 #include "weighing/pdelete.h"
 
+#include "support/child.h"
 #include "weighing/doc_values.h"
 #include "weighing/weighing_fixture.h"
 
@@ -59,6 +60,38 @@ TEST_F(PdeleteTest, FinishedTicketIsReversedWhenMarkedAndPostedAgainWhenTakenBac
     EXPECT_EQ(Total("ACCOUNT", "F001", "BALANCE"), 0);
     EXPECT_EQ(prompt_.messages()[1].text, "ยกเลิกการสั่งลบข้อมูลนี้");
     EXPECT_EQ(ws_->current()->alias(), "WDATA");
+}
+
+// Another station changed the mark while this one showed the ticket: this one's stale view
+// must not post the reversal (or the re-posting) a second time.
+TEST_F(PdeleteTest, AMarkChangedByAnotherStationMeanwhileIsNotPostedTwice) {
+    for (const bool startMarked : {false, true}) {
+        SCOPED_TRACE(startMarked ? "taking the mark back" : "marking");
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        OpenWeighing(1);
+        Add("WDATA", Ticket("2", "000001", 7600, 64500, 14500, 50000));
+        if (startMarked) {
+            prompt_.answer(true);
+            ASSERT_TRUE(pdelete(*ctx_, "TRK01"));
+        }
+        const double before = *Total("STOCK", Key("RICE", "W1"), "BALANCE");
+        ws_->select("WDATA");
+        ws_->current()->goTo(1);  // this station shows the ticket as it is now
+        const pid_t other = wb::testing::spawn([&] {
+            prompt_.answer(true);
+            if (!pdelete(*ctx_, "TRK01")) ::_exit(2);
+        });
+        ASSERT_EQ(wb::testing::reap(other), 0);
+        const double after = startMarked ? before + 7600 : before - 7600;
+
+        prompt_.answer(true);
+        EXPECT_FALSE(pdelete(*ctx_, "TRK01"));
+        EXPECT_EQ(Marked("WDATA"), !startMarked);
+        EXPECT_EQ(Total("STOCK", Key("RICE", "W1"), "BALANCE"), after);
+        EXPECT_EQ(prompt_.messages().back().kind, Kind::Alert);
+        ws_->closeAll();
+    }
 }
 
 TEST_F(PdeleteTest, PendingTicketMovesNoTotalButIsAuditedWhateverTheSetting) {

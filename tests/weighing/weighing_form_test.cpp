@@ -1,5 +1,7 @@
 // The weighing form of kinds 1 to 4 driven as its screen would: display, the steps, the
 // field checks and the save, on real tables.
+#include <algorithm>
+
 #include "storage/seal.h"
 #include "weighing/posting.h"
 #include "weighing/weighing_form_fixture.h"
@@ -73,6 +75,9 @@ TEST_F(WeighingFormTest, WeighInThenWeighOutPostsOnceAndSealsBothTimes) {
     EXPECT_EQ(Field("STAFF"), "CLERK");
     EXPECT_EQ(FieldNum("WIN"), 12340);
     EXPECT_EQ(Shown("CSTAT"), T("รอชั่งออก"));
+    // The saved ticket is shown with the names of its codes.
+    EXPECT_EQ(Shown("CFARNAME"), "SOMCHAI");
+    EXPECT_EQ(Shown("CWHONAME"), "NORTH");
     EXPECT_TRUE(Seal(*ws_).verify(false, true));
     EXPECT_EQ(access_->consec("TRK01", "R"), "000002");
     EXPECT_TRUE(printed_.empty());
@@ -355,10 +360,26 @@ TEST_F(WeighingFormTest, CodeFieldsPickFromTheirTableOrKeepTheFocus) {
     EXPECT_EQ(Shown("CFARMER"), "SOM");
     EXPECT_EQ(Shown("CFARNAME"), "");
     browse_ = [](codes::CodeBrowser& b) { b.cselect(); };
+    view_.refreshed.clear();
     EXPECT_TRUE(form_->leave("CFARMER"));
     EXPECT_EQ(Shown("CFARMER"), "F001");
     EXPECT_EQ(Shown("CFARNAME"), "SOMCHAI");
+    // The picked code is shown in its field, not only held.
+    EXPECT_NE(std::find(view_.refreshed.begin(), view_.refreshed.end(), "OFARMER"),
+              view_.refreshed.end());
     EXPECT_EQ(ws_->current()->alias(), "WDATA");
+    // A load without a grade passes its blank grade field; a blank unit still has to be
+    // picked.
+    int pickers = 0;
+    browse_ = [&pickers](codes::CodeBrowser& b) {
+        ++pickers;
+        b.cgotop(1);
+    };
+    EXPECT_TRUE(form_->leave("CMOISTURE"));
+    EXPECT_TRUE(form_->leave("CMIXTURE"));
+    EXPECT_EQ(pickers, 0);
+    EXPECT_FALSE(form_->leave("CUNIT"));
+    EXPECT_EQ(pickers, 1);
     EXPECT_FALSE(form_->close());  // not while a step is open
 }
 

@@ -3,8 +3,9 @@
 //
 // Prints one document through the form printing of the screens onto a PDF file: the
 // weighing ticket of a kind (seal checked, as the weighing screens print it) or a money or
-// production document (with its detail lines where it has them). A ticket's form sees what
-// the weighing screen gives it: the code tables of the party (FARMER or COMPANY), PRODUCT,
+// production document (with its detail lines where it has them; a money document related to
+// its party's code table by COMPANY, production lines to PRODUCT by CODE). A ticket's form sees
+// what the weighing screen gives it: the code tables of the party (FARMER or COMPANY), PRODUCT,
 // WHOUSE and UNIT related to the ticket, and the captions CREMNAME1-4 and CADJNAME1-6. A copy for
 // the files: the record's print count and the audit log are left alone. The form work table is the
 // one of
@@ -52,7 +53,8 @@ struct Document {
     std::string table;   // catalogue name
     std::string detail;  // "" when the document has no lines
     bool weighing = false;
-    int kind = 0;  // weighing kind
+    int kind = 0;       // weighing kind
+    std::string party;  // money documents: the party's code table, related by COMPANY
 };
 
 std::optional<Document> documentOf(const std::map<std::string, std::string>& opts) {
@@ -60,16 +62,17 @@ std::optional<Document> documentOf(const std::map<std::string, std::string>& opt
     if (opts.count("--kind")) {
         const std::string& k = opts.at("--kind");
         if (k.size() != 1 || k[0] < '1' || k[0] > '5') return std::nullopt;
-        return Document{"WDATA" + k, "", true, k[0] - '0'};
+        return Document{"WDATA" + k, "", true, k[0] - '0', ""};
     }
-    static const std::map<std::string, std::string> detailOf = {{"MONEY1", "DETAIL1"},
-                                                                {"MONEY2", "DETAIL2"},
-                                                                {"MONEY3", ""},
-                                                                {"MONEY4", ""},
-                                                                {"STOCK1", "DETAIL3"}};
+    static const std::map<std::string, std::pair<std::string, std::string>> detailOf = {
+        {"MONEY1", {"DETAIL1", "FARMER"}},
+        {"MONEY2", {"DETAIL2", "COMPANY"}},
+        {"MONEY3", {"", "FARMER"}},
+        {"MONEY4", {"", "COMPANY"}},
+        {"STOCK1", {"DETAIL3", ""}}};
     auto it = detailOf.find(wb::cp874::upper(opts.at("--table")));
     if (it == detailOf.end()) return std::nullopt;
-    return Document{it->first, it->second, false};
+    return Document{it->first, it->second.first, false, 0, it->second.second};
 }
 
 // The ticket number as the tables hold it: six digits, zeros in front of a shorter number.
@@ -94,7 +97,15 @@ bool openDocumentTables(wb::TableAccess& access, const wb::Registry& values, con
                    {"PRODUCT", "PRODUCT"},
                    {"WHOUSE", "WHOUSE"},
                    {"UNIT", "UNIT"}};
-        for (const auto& [alias, field] : related) {
+    } else if (!doc.party.empty()) {
+        related = {{doc.party, "COMPANY"}};  // as the money screens show the party's name
+    }
+    // Production lines name their product by CODE.
+    std::vector<std::pair<std::string, std::string>> detailRelated;
+    if (doc.detail == "DETAIL3") detailRelated = {{"PRODUCT", "CODE"}};
+    for (const auto* list : {&related, &detailRelated}) {
+        for (const auto& [alias, field] : *list) {
+            if (ws.area(alias)) continue;
             const wb::catalogue::TableDef* c = wb::catalogue::findTable(alias);
             ws.select(0);
             if (!access.open(dir(*c), std::string(c->file), std::string(c->indexes[0].key), false,
@@ -118,6 +129,7 @@ bool openDocumentTables(wb::TableAccess& access, const wb::Registry& values, con
             return false;
     }
     for (const auto& [alias, field] : related) ws.setRelation("WDATA", alias, field);
+    for (const auto& [alias, field] : detailRelated) ws.setRelation("DETAIL", alias, field);
     ws.select("WDATA");
     return true;
 }

@@ -35,6 +35,8 @@ const Command kCommands[] = {
     {"print", wbctl::cmdPrint,
      "print FORM --settings FILE (--kind 1..5 | --table MONEY1..4|STOCK1) --ticket NUMBER "
      "--pdf OUT.pdf [--user CODE]   print one document to a PDF file"},
+    {"balances", wbctl::cmdBalances,
+     "balances --settings FILE [--check]   list stock and party totals; --check recomputes them"},
 };
 
 int usage() {
