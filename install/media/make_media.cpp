@@ -1,7 +1,7 @@
 // Draws the pictures of a new installation into install/library/ as 8-bit run-length
 // encoded bitmaps (small enough to keep in the repository, read by any bitmap reader):
 // the main picture with six labelled buttons exactly over the hot-spots, the tool-bar
-// icons and those of the weighing forms, the welcome and goodbye pictures and the program
+// icons and those of the weighing and money forms, the welcome and goodbye pictures and the program
 // icon.
 // Build and run with install/media/make_media.sh (needs the Qt development package).
 #include <QApplication>
@@ -223,6 +223,10 @@ QImage icon(const char* sign, QColor colour) {
         p.drawArc(QRect(8, 8, 12, 12), 90 * 16, -270 * 16);
         p.drawLine(14, 8, 11, 5);
         p.drawLine(14, 8, 11, 11);
+    } else if (s == "new") {  // a page with a plus
+        p.drawRect(7, 5, 12, 18);
+        p.drawLine(13, 10, 13, 18);
+        p.drawLine(9, 14, 17, 14);
     } else if (s == "scale") {
         p.drawRect(5, 16, 18, 4);
         p.drawRect(10, 8, 8, 8);
@@ -266,6 +270,8 @@ int main(int argc, char** argv) {
         {"inspsma.bmp", "find", QColor(90, 120, 140)},
         {"save.bmp", "save", QColor(40, 95, 150)},
         {"cancel.bmp", "cancel", QColor(120, 70, 160)},
+        // The money forms' add button.
+        {"New.bmp", "new", QColor(30, 140, 70)},
     };
     for (const auto& i : icons) ok &= saveRle8(icon(i.sign, i.colour), out + i.file);
     return ok ? 0 : 1;
