@@ -13,5 +13,7 @@ int cmdDump(int argc, char** argv);
 int cmdScale(int argc, char** argv);
 int cmdWeigh(int argc, char** argv);
 int cmdPrint(int argc, char** argv);
+int cmdBackup(int argc, char** argv);
+int cmdRestore(int argc, char** argv);
 
 }  // namespace wbctl

@@ -35,6 +35,12 @@ const Command kCommands[] = {
     {"print", wbctl::cmdPrint,
      "print FORM --settings FILE (--kind 1..5 | --table MONEY1..4|STOCK1) --ticket NUMBER "
      "--pdf OUT.pdf [--user CODE]   print one document to a PDF file"},
+    {"backup", wbctl::cmdBackup,
+     "backup --settings FILE [--from DATE --to DATE] [--set 1|2] [--name BASE] [--overwrite]   "
+     "write a "
+     "backup set"},
+    {"restore", wbctl::cmdRestore,
+     "restore --settings FILE [--set 1|2] [--name BASE] [--overwrite]   merge a backup set back"},
 };
 
 int usage() {
