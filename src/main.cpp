@@ -19,6 +19,7 @@
 #include "base/registry.h"
 #include "base/sound.h"
 #include "codes/code_browser_screen.h"
+#include "maint/maint_screen.h"
 #include "shell/code_tables_screen.h"
 #include "shell/error_screen.h"
 #include "shell/errorsys.h"
@@ -104,6 +105,7 @@ class DesktopHost : public shell::StartupHost {
         shell::QtUserDialogs dialogs(&window, &font_);
         const codes::CodeScreens codeScreens{access_, prompt_, dialogs, &font_};
         shell::registerCodeTableScreens(window.form(), codeScreens);
+        maint::registerMaintScreens(window.form(), codeScreens);
         shell::setMainWindowRunning(true);
         // Without a window manager (a virtual X server) maximising does nothing: take the
         // screen's size first.
