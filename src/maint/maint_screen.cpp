@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPrintPreviewDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <array>
@@ -57,6 +58,19 @@ class StatusLinePrompt : public Prompt {
   private:
     Prompt& inner_;
     std::function<void(const std::string&)> line_;
+};
+
+// The window that was active when a command started gets the focus back when it ends: the
+// progress windows of a long job take it, and the window manager need not return it.
+class KeepActive {
+  public:
+    KeepActive() : owner_(ui::dialogOwner()) {}
+    ~KeepActive() {
+        if (owner_) owner_->activateWindow();
+    }
+
+  private:
+    QPointer<QWidget> owner_;
 };
 
 FileMaint maintOf(const codes::CodeScreens& s) {
@@ -135,6 +149,7 @@ std::optional<DateRange> askDateRange(const char* title, int width, int height, 
 // ---------------------------------------------------------------- file maintenance
 
 void fgindex(const codes::CodeScreens& s) {
+    KeepActive active;
     s.access.close_all();
     Registry values;
     for (int g = 1; g <= 4; ++g) values.declare("LGROUP" + std::to_string(g), Value::logical(true));
@@ -166,6 +181,7 @@ void fgindex(const codes::CodeScreens& s) {
 }
 
 void fgbackup(const codes::CodeScreens& s, int kind) {
+    KeepActive active;
     s.access.close_all();
     FileMaint m = maintOf(s);
     if (kind == 2) {
@@ -178,6 +194,7 @@ void fgbackup(const codes::CodeScreens& s, int kind) {
 }
 
 void fgdelete(const codes::CodeScreens& s) {
+    KeepActive active;
     FileMaint m = maintOf(s);
     if (!m.confirmDeletion()) return;
     auto range = askDateRange("  ลบข้อมูลสินค้า", 240, 140, s.font);
@@ -187,6 +204,7 @@ void fgdelete(const codes::CodeScreens& s) {
 }
 
 void fgrestore(const codes::CodeScreens& s, int kind) {
+    KeepActive active;
     s.access.close_all();
     FileMaint m = maintOf(s);
     if (kind == 2) {
@@ -213,12 +231,17 @@ void statusEditor(const codes::CodeScreens& s, int number, bool isNew, QWidget* 
     for (size_t i = 0; i < def.fields.size(); ++i, row += 13) {
         const StatusField& f = def.fields[i];
         const std::string value = StatusEditorForm::bufferName(f, i);
+        if (f.field.empty()) {  // a name shown, not typed
+            d.label("L" + value, {row + 1, 6, 52, 10}, f.label);
+            d.say(StatusEditorForm::controlName(f, i), {row + 1, 60, 100, 10},
+                  [&buffers, value] { return buffers.get(value).str(); });
+            continue;
+        }
         ui::GetOptions o;
         o.picture = std::string(f.picture);
-        o.readOnly = f.field.empty();
         const std::string field(f.field);
-        if (!field.empty()) o.valid = [&form, field] { return form.valid(field); };
-        QWidget* entry = d.get(value, {row, 60, f.field.empty() ? 100 : 70, 11}, o);
+        o.valid = [&form, field] { return form.valid(field); };
+        QWidget* entry = d.get(value, {row, 60, 70, 11}, o);
         d.label("L" + value, {row + 1, 6, 52, 10}, f.label)->setBuddy(entry);
     }
     const int buttonRow = def.editorHeight / 2 - 20;
@@ -245,7 +268,7 @@ void editproc(const codes::CodeScreens& s, int number, int level) {
     ui::BrowseSpec spec;
     spec.alias = "STATUS";
     for (const StatusColumn& c : def.columns)
-        spec.columns.push_back({std::string(c.header), c.width / 2, !c.picture.empty()});
+        spec.columns.push_back({std::string(c.header), c.width / 2 - 3, !c.picture.empty()});
     spec.cells = [&form](WorkArea&) {
         std::vector<std::string> cells = form.cells();
         for (std::string& c : cells) c = cp874::fromUtf8(c);
@@ -373,13 +396,13 @@ void auditlist(const codes::CodeScreens& s, int level) {
     };
     int col = 4;
     for (const Btn& b : buttons) {
-        d.button(b.name, {234, col, 40, 15}, b.caption, b.action)
+        d.button(b.name, {234, col, 36, 15}, b.caption, b.action)
             ->setToolTip(QString::fromUtf8(b.tip));
-        col += 44;
+        col += 39;
     }
     ui::GetOptions find;
     d.get("CFIND", {235, col + 4, 100, 12}, find);
-    d.button("OBTN_FIND", {234, col + 108, 40, 15}, "&ค้นหา", [&] {
+    d.button("OBTN_FIND", {234, col + 106, 36, 15}, "&ค้นหา", [&] {
          form.auditfind(cp874::toUtf8(values.get("CFIND").str()));
          browse->follow();
      })->setToolTip(QString::fromUtf8("ส่วนทำการค้นหาข้อมูลบันทึกการแก้ไขข้อมูล"));
