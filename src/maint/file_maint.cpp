@@ -88,7 +88,9 @@ Outcome FileMaint::findex(const cat::TableDef& t, const cat::IndexDef& ix) {
     } else {
         try {
             dbf::DbfTable& table = access_.workspace().current()->table();
-            pack(table);
+            // Packed once per rebuild: a later pack would leave the index files already
+            // written for the table pointing at the old record numbers.
+            if (packed_.insert(std::string(t.name)).second) pack(table);
             buildIndex(table, fileIn(dirOf(t), std::string(ix.file) + ".NTX"),
                        fsname::upper(ix.key));
         } catch (const Error& e) {
@@ -103,6 +105,7 @@ Outcome FileMaint::findex(const cat::TableDef& t, const cat::IndexDef& ix) {
 
 JobReport FileMaint::fgindex2(const std::array<bool, 4>& groups) {
     JobReport r;
+    packed_.clear();
     for (const cat::TableDef& t : cat::tables()) {
         const int g = rebuildGroupOf(t);
         if (g < 0 || !groups[static_cast<size_t>(g)]) continue;

@@ -11,8 +11,8 @@
 //
 //   fgindex2(groups): for every index file of every table of the ticked groups (rebuild
 //     groups, maint_tables.h), in catalogue order: opens the table exclusively (5 seconds),
-//     packs it and writes the index anew with its key; a tone after each. LOGGER only when
-//     its table exists.
+//     packs it (the first time this rebuild gets it) and writes the index anew with its key;
+//     a tone after each. LOGGER only when its table exists.
 //   backloop(source, target, dateField, range, title): copies one table; see CopyOutcome.
 //     An empty dateField copies the file byte for byte, otherwise the records of the range
 //     that are not marked deleted go to a new table. A target that exists is overwritten
@@ -34,6 +34,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "base/prompt.h"
@@ -126,6 +127,7 @@ class FileMaint {
     TableAccess& access_;
     Prompt& prompt_;
     Folders folders_;
+    std::set<std::string> packed_;  // tables the running rebuild has packed
 };
 
 // The default name of the copy the deletion keeps: "D" and the date as yymmdd.

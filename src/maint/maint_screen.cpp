@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
-#include <QPrintPreviewDialog>
 #include <QPointer>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <array>
