@@ -71,7 +71,7 @@ class MaintTest : public ::testing::Test {
         AddTo(t, ticket, day, deleted, dateField);
     }
     static void AddTo(dbf::DbfTable& t, const std::string& ticket, int32_t day, bool deleted,
-                      std::string dateField = "") {
+                      std::string dateField = "", bool commit = true) {
         ASSERT_NE(t.append(), 0u);
         t.put(KeyField(t), Value::text(ticket));
         if (dateField.empty())
@@ -85,7 +85,7 @@ class MaintTest : public ::testing::Test {
         if (t.fieldIndex("RECORD") >= 0) t.put(t.fieldIndex("RECORD"), Value::text(ticket));
         t.setDeleted(deleted);
         t.write();
-        t.commit();
+        if (commit) t.commit();
     }
 
     // The field a record is known by in these tests: TICKET, else the code.
