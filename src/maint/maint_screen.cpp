@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPrintPreviewDialog>
@@ -71,6 +72,25 @@ class KeepActive {
 
   private:
     QPointer<QWidget> owner_;
+};
+
+// Runs an action for Enter pressed in the widget it watches.
+class EnterKey : public QObject {
+  public:
+    EnterKey(QObject* parent, std::function<void()> enter)
+        : QObject(parent), enter_(std::move(enter)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+        enter_();
+        return true;
+    }
+
+  private:
+    std::function<void()> enter_;
 };
 
 FileMaint maintOf(const codes::CodeScreens& s) {
@@ -305,6 +325,9 @@ void editproc(const codes::CodeScreens& s, int number, int level) {
         d.button(b.name, {214, col, 44, 15}, b.caption, b.action);
         col += 48;
     }
+    // Enter on the list edits the current record, as a double click does.
+    auto* enterKey = new EnterKey(browse, [&] { ui::runAction([&] { edit(false); }); });
+    browse->installEventFilter(enterKey);
     form.applyButtons();
     d.activate({.init = [&] {
         form.applyButtons();
@@ -402,10 +425,13 @@ void auditlist(const codes::CodeScreens& s, int level) {
     }
     ui::GetOptions find;
     d.get("CFIND", {235, col + 4, 100, 12}, find);
-    d.button("OBTN_FIND", {234, col + 106, 36, 15}, "&ค้นหา", [&] {
-         form.auditfind(cp874::toUtf8(values.get("CFIND").str()));
-         browse->follow();
-     })->setToolTip(QString::fromUtf8("ส่วนทำการค้นหาข้อมูลบันทึกการแก้ไขข้อมูล"));
+    d.button("OBTN_FIND", {234, col + 106, 36, 15}, "&ค้นหา",
+             [&] {
+                 form.auditfind(cp874::toUtf8(values.get("CFIND").str()));
+                 browse->follow();
+             },
+             {.isDefault = true})
+        ->setToolTip(QString::fromUtf8("ส่วนทำการค้นหาข้อมูลบันทึกการแก้ไขข้อมูล"));
     d.activate({.init = [&] {
         form.applyButtons();
         browse->goTop();
