@@ -127,7 +127,7 @@ std::string askBaseName(const char* title, const QFont* font, Prompt& prompt) {
 }  // namespace
 
 std::optional<DateRange> askDateRange(const char* title, int width, int height, const QFont* font,
-                                      std::string* name) {
+                                      std::string* name, Prompt* prompt) {
     Registry values;
     values.declare("DFROM", Value::date(date::today()));
     values.declare("DUNTIL", Value::date(date::today()));
@@ -151,6 +151,7 @@ std::optional<DateRange> askDateRange(const char* title, int width, int height, 
              [&] {
                  if (!required("DFROM") || !required("DUNTIL")) return;
                  if (name && backupBaseName(values.get("CNAME").str()).empty()) {
+                     if (prompt) prompt->alert(kBadName, title);
                      d.view().focus("ONAME");
                      return;
                  }
@@ -209,7 +210,7 @@ void fgbackup(const codes::CodeScreens& s, int kind) {
         return;
     }
     std::string base;
-    auto range = askDateRange("  ทำสำเนาข้อมูลการชั่ง", 240, 170, s.font, &base);
+    auto range = askDateRange("  ทำสำเนาข้อมูลการชั่ง", 240, 170, s.font, &base, &s.prompt);
     if (range) m.fgbackup(1, *range, base);
 }
 

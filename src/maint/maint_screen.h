@@ -8,7 +8,8 @@
 // EDITPROC1..4: the status lists with their editors (status_form.h); AUDITLIST: the
 //   audit-log list (audit_list.h) with its date-range dialog, export file dialog and report.
 // askDateRange(): the date-range dialog shared by these screens: both dates today at first,
-//   neither may be left empty; nullopt when cancelled. With `name`, a base name entry too.
+//   neither may be left empty; nullopt when cancelled. With `name`, a base name entry too,
+//   whose fault `prompt` tells.
 // Thread rule: the user-interface thread only.
 #pragma once
 
@@ -26,7 +27,7 @@ class MainWindowForm;
 namespace wb::maint {
 
 std::optional<DateRange> askDateRange(const char* title, int width, int height, const QFont* font,
-                                      std::string* name = nullptr);
+                                      std::string* name = nullptr, Prompt* prompt = nullptr);
 
 void fgindex(const codes::CodeScreens& screens);
 void fgbackup(const codes::CodeScreens& screens, int kind);
