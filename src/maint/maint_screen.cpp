@@ -102,10 +102,9 @@ std::string askBaseName(const char* title, const QFont* font, Prompt& prompt) {
     Registry values;
     values.declare("CNAME", Value::text(std::string(7, ' ')));
     ui::Dialog d(title, 240, 110, QApplication::activeModalWidget(), font, &values);
-    d.label("LNAME", {10, 8, 40, 10}, kFileName);
     ui::GetOptions o;
     o.picture = "@!";
-    d.get("CNAME", {9, 50, 60, 11}, o);
+    d.label("LNAME", {10, 8, 40, 10}, kFileName)->setBuddy(d.get("CNAME", {9, 50, 60, 11}, o));
     bool ok = false;
     d.button("OBTN_OK", {30, 12, 44, 15}, kOk,
              [&] {
@@ -134,16 +133,16 @@ std::optional<DateRange> askDateRange(const char* title, int width, int height, 
     values.declare("CNAME", Value::text(std::string(7, ' ')));
     ui::Dialog d(title, width, height, QApplication::activeModalWidget(), font, &values);
     auto required = [&values](const char* v) { return values.get(v).day() != 0; };
-    d.label("LFROM", {8, 8, 40, 10}, kFrom);
-    d.get("DFROM", {7, 50, 50, 11}, {.valid = [=] { return required("DFROM"); }});
-    d.label("LUNTIL", {22, 8, 40, 10}, kUntil);
-    d.get("DUNTIL", {21, 50, 50, 11}, {.valid = [=] { return required("DUNTIL"); }});
+    d.label("LFROM", {8, 8, 40, 10}, kFrom)
+        ->setBuddy(d.get("DFROM", {7, 50, 50, 11}, {.valid = [=] { return required("DFROM"); }}));
+    d.label("LUNTIL", {22, 8, 40, 10}, kUntil)
+        ->setBuddy(
+            d.get("DUNTIL", {21, 50, 50, 11}, {.valid = [=] { return required("DUNTIL"); }}));
     int buttons = 38;
     if (name) {
-        d.label("LNAME", {36, 8, 40, 10}, kFileName);
         ui::GetOptions o;
         o.picture = "@!";
-        d.get("CNAME", {35, 50, 50, 11}, o);
+        d.label("LNAME", {36, 8, 40, 10}, kFileName)->setBuddy(d.get("CNAME", {35, 50, 50, 11}, o));
         buttons = 54;
     }
     bool ok = false;
@@ -276,15 +275,11 @@ void statusEditor(const codes::CodeScreens& s, int number, bool isNew, QWidget* 
 }  // namespace
 
 void editproc(const codes::CodeScreens& s, int number, int level) {
-    NoView none;
-    StatusListForm list(s.access, s.prompt, none, number);
-    if (!list.open(level)) return;
-    const StatusDef& def = list.def();
+    const StatusDef& def = *statusDef(number);
     ui::Dialog d(def.caption, StatusListForm::kWidth, StatusListForm::kHeight,
                  QApplication::activeModalWidget(), s.font);
     StatusListForm form(s.access, s.prompt, d.view(), number);
-    // The list form above opened the tables; this one acts on them with the dialog's view.
-    form.open(level);
+    if (!form.open(level)) return;
 
     ui::BrowseSpec spec;
     spec.alias = "STATUS";
