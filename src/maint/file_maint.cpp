@@ -10,6 +10,7 @@
 #include "maint/maint_tables.h"
 #include "storage/fsname.h"
 #include "storage/maintenance.h"
+#include "storage/maintenance_io.h"
 
 namespace wb::maint {
 
@@ -41,6 +42,16 @@ std::string fileIn(const std::string& dir, std::string_view name) {
 
 std::string withDbf(std::string_view name) {
     return std::string(name) + ".DBF";
+}
+
+// Whether any record is marked deleted: a pack with nothing to remove would still write the
+// whole table once beside it.
+bool hasDeleted(dbf::DbfTable& table) {
+    detail::RecordStream in(table.path(), table.headerLength(), table.recordLength(),
+                            table.recordCount());
+    for (std::string_view rec; in.next(rec);)
+        if (rec[0] == dbf::kDeleted) return true;
+    return false;
 }
 
 }  // namespace
@@ -90,7 +101,7 @@ Outcome FileMaint::findex(const cat::TableDef& t, const cat::IndexDef& ix) {
             dbf::DbfTable& table = access_.workspace().current()->table();
             // Packed once per rebuild: a later pack would leave the index files already
             // written for the table pointing at the old record numbers.
-            if (packed_.insert(std::string(t.name)).second) pack(table);
+            if (packed_.insert(std::string(t.name)).second && hasDeleted(table)) pack(table);
             buildIndex(table, fileIn(dirOf(t), std::string(ix.file) + ".NTX"),
                        fsname::upper(ix.key));
         } catch (const Error& e) {

@@ -76,6 +76,15 @@ class CutTest : public MaintTest {
 TEST_F(CutTest, ARebuildCutOffLeavesTheOldTable) {
     for (long long limit : {size_ / 4, size_ / 2}) {
         SCOPED_TRACE(limit);
+        {
+            // A record marked deleted since, so that the rebuild has a pack to write.
+            dbf::DbfTable t;
+            ASSERT_EQ(t.open(path("WDATA1"), dbf::OpenMode::Exclusive), dbf::OpenStatus::Ok);
+            t.read(limit == size_ / 4 ? 1 : 2);
+            t.setDeleted(true);
+            t.write();
+        }
+        const auto expected = Tickets(path("WDATA1"));
         const int rc = RunCut(limit, [&] {
             Workspace ws(values_);
             YesPrompt yes;
@@ -83,7 +92,7 @@ TEST_F(CutTest, ARebuildCutOffLeavesTheOldTable) {
             FileMaint(access, yes, folders_).fgindex2({true, false, false, false});
         });
         EXPECT_EQ(rc, 128 + SIGXFSZ);
-        EXPECT_EQ(Tickets(path("WDATA1")), before_);
+        EXPECT_EQ(Tickets(path("WDATA1")), expected);
         ExpectReadable();
     }
 }
