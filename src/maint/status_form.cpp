@@ -270,7 +270,7 @@ bool StatusEditorForm::valid(std::string_view field) {
             case StatusCheck::PickUnique:
             case StatusCheck::PickKey: {
                 std::string code = text(f.field);
-                const bool picked = picker_.pick(f.table, code, controlName(f, i), "STATUS", false);
+                const bool picked = picker_.pick(f.table, code, controlName(f, i), "STATUS");
                 buffers_.set(buf, Value::text(code));
                 view_.refresh(controlName(f, i));
                 if (!picked) return false;
