@@ -2,12 +2,14 @@
 // main window's menu on a demo installation made by wbctl init.
 #include <QApplication>
 #include <QLabel>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "base/date.h"
 #include "base/registry.h"
 #include "gui_support.h"
 #include "maint/maint_screen.h"
@@ -178,6 +180,35 @@ TEST_F(MaintScreensTest, AuditListKeepsItsButtonsForLevelSix) {
             EXPECT_TRUE(Button(d, "OBTN_EXIT")->isEnabled());
         });
     }
+}
+
+TEST_F(MaintScreensTest, AuditReportAsksItsRangeAndShowsThePreview) {
+    {
+        dbf::DbfTable t;
+        ASSERT_EQ(t.open((dir_ / "DATA" / "AUDIT.DBF").string(), dbf::OpenMode::Exclusive),
+                  dbf::OpenStatus::Ok);
+        ASSERT_NE(t.append(), 0u);
+        t.put(t.fieldIndex("DATE"), Value::date(date::today()));
+        t.put(t.fieldIndex("TICKET"), Value::text("TRK01-000123"));
+        t.write();
+        t.commit();
+    }
+    fs::remove(dir_ / "DATA" / "AUDIT.NTX");
+    bool asked = false, previewed = false;
+    FromMenu("4.2", [&](ui::Dialog& d) {
+        whenModal<ui::Dialog>([&](ui::Dialog* range) {
+            asked = true;
+            EXPECT_EQ(range->windowTitle(), QString::fromUtf8("  พิมพ์บันทึกการแก้ไข"));
+            whenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* p) {
+                previewed = true;
+                p->reject();
+            });
+            Button(*range, "OBTN_OK")->click();
+        });
+        Button(d, "OBTN_PRINT")->click();
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(previewed);
 }
 
 TEST_F(MaintScreensTest, RebuildDialogRebuildsEveryTickedGroup) {
