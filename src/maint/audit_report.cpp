@@ -35,7 +35,9 @@ int auditReport(documents::Canvas& canvas, DateRange range,
     const int dx = canvas.dpiX(), dy = canvas.dpiY();
     const int left = dx / 5, right = dx * 827 / 100 - dx / 5;
     const int top = dy / 5, bottom = dy * 1169 / 100 - dy;
-    const int charW = std::max(1, canvas.textWidth("0", look.columns));
+    // Columns are counted in characters; capitals and digits must fit, so the wider of the two.
+    const int charW =
+        std::max({1, canvas.textWidth("0", look.columns), canvas.textWidth("X", look.columns)});
     const int lineH = std::max(std::abs(look.columns.height), dy / 8) * 3 / 2;
     const int titleH = std::max(std::abs(look.title.height), dy / 8) * 3 / 2;
     std::vector<int> xs{left};

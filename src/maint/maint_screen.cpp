@@ -303,6 +303,7 @@ void editproc(const codes::CodeScreens& s, int number, int level) {
     };
     spec.doubleClick = [&] { edit(false); };
     browse = d.browse("OBROWSE", {4, 4, 296, 200}, std::move(spec), &s.access.workspace());
+    browse->setTabKeyNavigation(false);  // Tab leaves the list for the buttons
     struct Btn {
         const char* name;
         const char* caption;
@@ -356,6 +357,7 @@ void auditlist(const codes::CodeScreens& s, int level) {
     spec.colour = [](WorkArea& a) { return a.deleted() ? bgr(0xFF0000) : int64_t{-1}; };
     ui::Browse* browse =
         d.browse("OBROWSE", {4, 4, 391, 222}, std::move(spec), &s.access.workspace());
+    browse->setTabKeyNavigation(false);
 
     auto report = [&] {
         auto range = askDateRange(kAuditReportTitle, 240, 110, s.font);
