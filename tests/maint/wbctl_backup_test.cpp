@@ -100,6 +100,18 @@ TEST_F(WbctlBackupTest, RestoreRefusesWhileAStationHoldsATableAndChangesNothing)
     EXPECT_FALSE(t.deleted());
 }
 
+TEST_F(WbctlBackupTest, BackupRefusesWhileAStationHoldsABalanceTable) {
+    dbf::DbfTable station;  // a weighing screen posts to the stock balances
+    ASSERT_EQ(station.open(site_ + "/DATA/STOCK.DBF", dbf::OpenMode::Shared), dbf::OpenStatus::Ok);
+    auto r = Run("backup --settings '" + ini_ + "' --name HELD");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("STOCK.DBF is open at another station; nothing was changed"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(fs::exists(site_ + "/BACKUP/HELD1.DBF"));
+    EXPECT_FALSE(fs::exists(site_ + "/BACKUP/STOCK.DBF"));
+}
+
 TEST_F(WbctlBackupTest, BadUsage) {
     for (const std::string args :
          {"backup", "backup --settings x --set 3", "backup --settings x --name TOOLONGNAME",
