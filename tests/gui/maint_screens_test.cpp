@@ -1,6 +1,7 @@
 // The status screens, the audit-log list and the rebuild dialog offscreen, opened from the
 // main window's menu on a demo installation made by wbctl init.
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
@@ -209,6 +210,35 @@ TEST_F(MaintScreensTest, AuditReportAsksItsRangeAndShowsThePreview) {
     });
     EXPECT_TRUE(asked);
     EXPECT_TRUE(previewed);
+}
+
+TEST_F(MaintScreensTest, AuditExportGoesToTheChosenFile) {
+    {
+        dbf::DbfTable t;
+        ASSERT_EQ(t.open((dir_ / "DATA" / "AUDIT.DBF").string(), dbf::OpenMode::Exclusive),
+                  dbf::OpenStatus::Ok);
+        ASSERT_NE(t.append(), 0u);
+        t.put(t.fieldIndex("DATE"), Value::date(date::today()));
+        t.put(t.fieldIndex("TICKET"), Value::text("TRK01-000123"));
+        t.write();
+        t.commit();
+    }
+    fs::remove(dir_ / "DATA" / "AUDIT.NTX");
+    const fs::path file = dir_ / "BACKUP" / "TRAIL.TXT";
+    FromMenu("4.2", [&](ui::Dialog& d) {
+        whenModal<ui::Dialog>([&](ui::Dialog* range) {
+            whenModal<QFileDialog>([&](QFileDialog* f) {
+                EXPECT_EQ(f->windowTitle(), QString::fromUtf8("บันทึกเป็นแฟ้มข้อมูล ?"));
+                f->selectFile(QString::fromStdString(file.string()));
+                QMetaObject::invokeMethod(f, "accept");
+            });
+            Button(*range, "OBTN_OK")->click();
+        });
+        Button(d, "OBTN_SAVE")->click();
+    });
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_GT(fs::file_size(file), 0u);
+    EXPECT_TRUE(prompt_.said("ทำสำเนาบันทึกการแก้ไขแล้ว !"));
 }
 
 TEST_F(MaintScreensTest, RebuildDialogRebuildsEveryTickedGroup) {
