@@ -20,6 +20,7 @@
 #include "base/sound.h"
 #include "codes/code_browser_screen.h"
 #include "entries/production_screen.h"
+#include "maint/maint_screen.h"
 #include "shell/code_tables_screen.h"
 #include "shell/money_menu_screen.h"
 #include "shell/error_screen.h"
@@ -110,6 +111,7 @@ class DesktopHost : public shell::StartupHost {
         shell::registerWeighingScreens(window.form(), codeScreens);
         entries::registerProductionScreen(window.form(), codeScreens);
         shell::registerMoneyScreens(window.form(), codeScreens);
+        maint::registerMaintScreens(window.form(), codeScreens);
         shell::setMainWindowRunning(true);
         // Without a window manager (a virtual X server) maximising does nothing: take the
         // screen's size first.

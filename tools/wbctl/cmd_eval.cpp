@@ -17,8 +17,8 @@
 #include "base/numfmt.h"
 #include "base/prompt.h"
 #include "commands.h"
-#include "stderr_prompt.h"
 #include "expr/expr.h"
+#include "stderr_prompt.h"
 
 namespace wbctl {
 

@@ -14,5 +14,7 @@ int cmdScale(int argc, char** argv);
 int cmdWeigh(int argc, char** argv);
 int cmdPrint(int argc, char** argv);
 int cmdBalances(int argc, char** argv);
+int cmdBackup(int argc, char** argv);
+int cmdRestore(int argc, char** argv);
 
 }  // namespace wbctl

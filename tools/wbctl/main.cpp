@@ -37,6 +37,12 @@ const Command kCommands[] = {
      "--pdf OUT.pdf [--user CODE]   print one document to a PDF file"},
     {"balances", wbctl::cmdBalances,
      "balances --settings FILE [--check]   list stock and party totals; --check recomputes them"},
+    {"backup", wbctl::cmdBackup,
+     "backup --settings FILE [--from DATE --to DATE] [--set 1|2] [--name BASE] [--overwrite]   "
+     "write a "
+     "backup set"},
+    {"restore", wbctl::cmdRestore,
+     "restore --settings FILE [--set 1|2] [--name BASE] [--overwrite]   merge a backup set back"},
 };
 
 int usage() {
