@@ -45,7 +45,7 @@ foreach(size 48 128)
 endforeach()
 
 find_program(WB_GZIP gzip)
-foreach(page wbctl scalesim)
+foreach(page weighbridge wbctl scalesim)
   if(WB_GZIP)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1.gz
                        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man

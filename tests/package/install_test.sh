@@ -26,12 +26,12 @@ done < <(data_files "$SRC/install")
 
 desktop="$p/share/applications/weighbridge.desktop"
 grep -qx 'Name=โปรแกรมชั่งรถบรรทุก' "$desktop" || fail "menu entry has no Thai name"
-exec_prog="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")"
-[ "$exec_prog" = weighbridge ] || fail "menu entry runs $exec_prog"
+grep -qx 'TryExec=weighbridge' "$desktop" || fail "menu entry does not run weighbridge"
+menu_exec="$(sed -n 's/^Exec=//p' "$desktop")"
 icon="$(sed -n 's/^Icon=//p' "$desktop")"
 [ -f "$p/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "icon $icon.svg missing"
 [ -f "$p/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "icon $icon.png missing"
-for page in wbctl scalesim; do
+for page in wbctl scalesim $([ $gui = 1 ] && echo weighbridge); do
     gzip -dc "$p/share/man/man1/$page.1.gz" | grep -q "^\.TH ${page^^} 1" || fail "man page $page"
 done
 
@@ -57,4 +57,13 @@ check_new_installation site3 "$SRC/install" "$tmp/log3"
 QT_QPA_PLATFORM=offscreen WB_EXIT_AT_LOGIN=1 timeout 60 "$tmp/b/bin/weighbridge" \
     "$tmp/elsewhere/site1/RIGEL.INI" >/dev/null 2>"$tmp/gui.log" ||
     fail "installed weighbridge did not reach the login: $(cat "$tmp/gui.log")"
+
+# Started from the menu (its Exec line, from some other folder), the program reads the
+# settings file in the home folder: with none there yet, it writes one there.
+mkdir "$tmp/home" "$tmp/cwd"
+(cd "$tmp/cwd" && HOME="$tmp/home" PATH="$tmp/b/bin:$PATH" QT_QPA_PLATFORM=offscreen \
+    WB_EXIT_AT_LOGIN=1 timeout 60 bash -c "$menu_exec" >/dev/null 2>"$tmp/menu.log") ||
+    fail "menu entry did not start the program: $(cat "$tmp/menu.log")"
+[ -f "$tmp/home/RIGEL.INI" ] && [ ! -e "$tmp/cwd/RIGEL.INI" ] ||
+    fail "menu entry did not run the program in the home folder"
 echo "install layout ok"

@@ -32,7 +32,8 @@ contents="$(dpkg-deb --contents "$deb" | awk '{print $NF}')"
 for f in ./usr/bin/weighbridge ./usr/bin/wbctl ./usr/bin/scalesim \
     ./usr/share/applications/weighbridge.desktop \
     ./usr/share/icons/hicolor/scalable/apps/weighbridge.svg \
-    ./usr/share/man/man1/wbctl.1.gz ./usr/share/man/man1/scalesim.1.gz; do
+    ./usr/share/man/man1/wbctl.1.gz ./usr/share/man/man1/scalesim.1.gz \
+    ./usr/share/man/man1/weighbridge.1.gz; do
     grep -qx "$f" <<<"$contents" || fail "package lacks $f"
 done
 while read -r f; do
