@@ -7,6 +7,7 @@
 //   WB_SNAPSHOT_LOGIN=U:P   with WB_SNAPSHOT_DIR, type U and P into the login and press OK
 //                           (the check is the ordinary one) so the main window can be seen.
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
@@ -137,6 +138,9 @@ class DesktopHost : public shell::StartupHost {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("weighbridge"));
+    // The menu entry's name and icon, so the task bar shows the program as the menu does.
+    app.setDesktopFileName(QStringLiteral("weighbridge"));
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("weighbridge")));
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "shell/data_folder.h"
 #include "storage/fsname.h"
 
 extern char** environ;
@@ -191,16 +192,8 @@ bool installMedia(const std::string& codes, const std::string& pictures, std::st
 }
 
 std::string mediaFolder(const std::string& exe) {
-    if (const char* dir = std::getenv("WB_INSTALL_DIR"); dir && *dir)
-        return (fs::path(dir) / "library").string();
-    std::error_code ec;
-    const fs::path self = fs::weakly_canonical(exe, ec);
-    for (fs::path at = self.parent_path(); !at.empty(); at = at.parent_path()) {
-        const fs::path lib = at / "install" / "library";
-        if (fs::is_directory(lib, ec)) return lib.string();
-        if (at == at.root_path()) break;
-    }
-    return {};
+    const std::string data = dataFolder(exe);
+    return data.empty() ? data : (fs::path(data) / "library").string();
 }
 
 }  // namespace wb::shell

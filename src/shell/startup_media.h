@@ -9,8 +9,8 @@
 // recordings survive. Returns false with the reason when a folder or file cannot be written;
 // a missing `pictures` folder only leaves the pictures out (noted in *note).
 //
-// mediaFolder(exe) finds install/library for a program file: WB_INSTALL_DIR when set, else
-// the install/ folder beside the program's build folder or beside the program.
+// mediaFolder(exe) is the library/ folder of the program's shared files (see dataFolder()
+// in shell/data_folder.h); "" when there are none.
 #pragma once
 
 #include <cstdint>
