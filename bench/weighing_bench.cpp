@@ -38,6 +38,7 @@
 #include "storage/table_access.h"
 #include "storage/workspace.h"
 #include "weighing/doc_context.h"
+#include "weighing/doc_values.h"
 #include "weighing/weighing_form.h"
 
 // ---- file calls, counted -------------------------------------------------------------
@@ -323,7 +324,7 @@ void BM_OpenAtLastTicket(benchmark::State& state) {
     std::string position;
     for (auto _ : state) {
         s.form->open(9);
-        position = text(s.reg, "CRECP");
+        position = weighing::text(s.reg, "CRECP");
         s.form->close();
     }
     reportCalls(state, from);
