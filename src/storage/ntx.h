@@ -146,6 +146,11 @@ class NtxIndex {
     // The current key and record number; empty and 0 at eof.
     const std::string& key() const { return curKey_; }
     uint32_t recno() const { return curRecno_; }
+    // The cursor's place in key order: 1 on the first key, the number of keys on the last,
+    // 0 at eof. When the cursor's own entry was removed by someone, the place of the entry
+    // that followed it. Counted from the key counts of the pages to the left of the cursor,
+    // read in large blocks (ntx_count.cpp): about one read per 256 pages at the last key.
+    uint64_t position();
 
     // Adds (key, recno) after the keys equal to it. On a unique index a key that is already
     // present is not added again and false is returned. The key is padded or cut to keyLen.
@@ -202,6 +207,9 @@ class NtxIndex {
     bool locate(std::string_view key, uint32_t recno);
     bool ensurePosition();
     std::string fitKey(std::string_view key) const;
+
+    // ntx_count.cpp
+    uint64_t countSubtrees(std::vector<uint32_t> roots);
 
     // ntx_write.cpp
     void requireWrite();
