@@ -141,8 +141,8 @@ void fill(const std::string& dir, const char* table,
 // The seal the program gives a record (storage/seal.h), from the record's own fields.
 void seal(dbf::DbfTable& t, uint32_t n) {
     double sum = 0;
-    for (const char* name : {"STAT", "TRUCK", "TICKET", "DAYIN", "TMIN", "WIN", "DAYOUT", "TMOUT",
-                             "WOUT"}) {
+    for (const char* name :
+         {"STAT", "TRUCK", "TICKET", "DAYIN", "TMIN", "WIN", "DAYOUT", "TMOUT", "WOUT"}) {
         const int i = t.fieldIndex(name);
         const dbf::Field& f = t.fields()[static_cast<size_t>(i)];
         Value v = t.get(i);

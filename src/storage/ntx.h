@@ -157,7 +157,8 @@ class NtxIndex {
     bool insert(std::string_view key, uint32_t recno);
     // Removes the entry (key, recno); false when it is not there.
     bool remove(std::string_view key, uint32_t recno);
-    // fdatasync of the file, for the caller's commit.
+    // fdatasync of the file, for the caller's commit; nothing when this index has written
+    // nothing since its last commit.
     void commit();
 
     // Walks the whole tree and the free list and reports, never throws for damage found
@@ -235,6 +236,7 @@ class NtxIndex {
     int lockDepth_ = 0;
     Lock::Mode lockMode_ = Lock::Read;
     bool changed_ = false;      // pages or header written under the current writing lock
+    bool unsynced_ = false;     // written since the last commit
     uint32_t freeChecked_ = 0;  // free-list head last walked and found sound
 
     std::vector<Frame> stack_;
