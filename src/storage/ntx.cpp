@@ -55,6 +55,7 @@ void NtxIndex::readAt(uint64_t off, void* buf, size_t len) const {
 
 void NtxIndex::writeAt(uint64_t off, const void* buf, size_t len) {
     unsynced_ = true;  // even a failed write may have reached the file in part
+    subtreeKeys_.clear();
     size_t done = 0;
     while (done < len) {
         ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + done, len - done,
@@ -100,6 +101,7 @@ void NtxIndex::open(const std::string& path, Share share, bool readOnly) {
     geo_.maxItems = hdr_.maxItems;
     geo_.half = hdr_.half;
     cache_.clear();
+    subtreeKeys_.clear();
     freeChecked_ = 0;
     setEof();
     bof_ = false;
@@ -149,6 +151,7 @@ void NtxIndex::close() {
     fd_ = -1;
     unsynced_ = false;
     cache_.clear();
+    subtreeKeys_.clear();
     stack_.clear();
     setEof();
 }
@@ -248,6 +251,7 @@ void NtxIndex::refreshHeader() {
 
 void NtxIndex::dropCache() {
     cache_.clear();
+    subtreeKeys_.clear();
     positioned_ = false;
     freeChecked_ = 0;
 }

@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -149,7 +150,8 @@ class NtxIndex {
     // The cursor's place in key order: 1 on the first key, the number of keys on the last,
     // 0 at eof. When the cursor's own entry was removed by someone, the place of the entry
     // that followed it. Counted from the key counts of the pages to the left of the cursor,
-    // read in large blocks (ntx_count.cpp): about one read per 256 pages at the last key.
+    // read in large blocks (ntx_count.cpp): about one read per 256 pages at the last key
+    // the first time, a few reads again while nobody changes the index.
     uint64_t position();
 
     // Adds (key, recno) after the keys equal to it. On a unique index a key that is already
@@ -210,7 +212,7 @@ class NtxIndex {
     std::string fitKey(std::string_view key) const;
 
     // ntx_count.cpp
-    uint64_t countSubtrees(std::vector<uint32_t> roots);
+    uint64_t countSubtrees(const std::vector<uint32_t>& roots);
 
     // ntx_write.cpp
     void requireWrite();
@@ -232,6 +234,9 @@ class NtxIndex {
     unsigned char page0_[ntx::kPageSize] = {};  // page 0 as last read or written
     ntx::Geometry geo_;
     ntx::PageCache cache_{kCacheLimit};
+    // Keys in the subtree under a page, by page offset; trusted like the cached pages and
+    // forgotten at every write of ours.
+    std::unordered_map<uint32_t, uint64_t> subtreeKeys_;
 
     int lockDepth_ = 0;
     Lock::Mode lockMode_ = Lock::Read;

@@ -2,7 +2,9 @@
 // before the cursor are the keys to its left on the path from the root plus every key of
 // the subtrees hanging to the left of that path; those subtrees are counted a level at a
 // time, their pages read in large sorted blocks (one round trip per block on a file server
-// instead of one per page) and only their key counts and child pointers looked at.
+// instead of one per page) and only their key counts and child pointers looked at. The
+// count of each subtree is remembered until the index changes (ours or another station's
+// write, seen as for the page cache), so counting again near the same place reads little.
 #include <algorithm>
 #include <vector>
 
@@ -15,9 +17,30 @@ using ntx::kPageSize;
 namespace {
 constexpr size_t kMaxLevels = 64;        // deeper means a damaged file, as for the cursor
 constexpr uint64_t kBlock = 256 * 1024;  // bytes read at once
+constexpr size_t kCountsKept = 65536;    // subtree counts remembered, at most
 }  // namespace
 
-uint64_t NtxIndex::countSubtrees(std::vector<uint32_t> level) {
+uint64_t NtxIndex::countSubtrees(const std::vector<uint32_t>& roots) {
+    // Subtrees counted before, while nobody changed the index, are taken as counted.
+    uint64_t keys = 0;
+    std::vector<uint64_t> perRoot(roots.size(), 0);
+    struct Pending {
+        uint32_t off;
+        size_t root;  // the index in `roots` of the subtree it belongs to
+        bool operator<(const Pending& o) const { return off < o.off; }
+    };
+    std::vector<Pending> level, next;
+    std::vector<bool> fresh(roots.size(), false);
+    for (size_t r = 0; r < roots.size(); ++r) {
+        if (auto it = subtreeKeys_.find(roots[r]); it != subtreeKeys_.end()) {
+            keys += it->second;
+        } else {
+            level.push_back({roots[r], r});
+            fresh[r] = true;
+        }
+    }
+    if (level.empty()) return keys;
+
     const uint64_t size = fileSize();
     const uint64_t pages = size / kPageSize;
     std::vector<bool> seen(static_cast<size_t>(pages), false);
@@ -27,51 +50,55 @@ uint64_t NtxIndex::countSubtrees(std::vector<uint32_t> level) {
     const int base = geo_.itemBase();
     const int lastSlot = base + geo_.maxItems * geo_.itemSize;
     std::vector<unsigned char> block;
-    std::vector<uint32_t> next;
-    uint64_t keys = 0;
     for (size_t depth = 0; !level.empty(); ++depth) {
         if (depth >= kMaxLevels) corrupt("the tree is more than 64 levels deep");
         std::sort(level.begin(), level.end());
-        for (uint32_t off : level) {
-            if (off < kPageSize || off % kPageSize != 0 || off + uint64_t{kPageSize} > size)
-                corrupt("page pointer " + std::to_string(off) + " is not a page of the tree");
-            if (seen[off / kPageSize])
-                corrupt("page " + std::to_string(off) +
+        for (const Pending& p : level) {
+            if (p.off < kPageSize || p.off % kPageSize != 0 || p.off + uint64_t{kPageSize} > size)
+                corrupt("page pointer " + std::to_string(p.off) + " is not a page of the tree");
+            if (seen[p.off / kPageSize])
+                corrupt("page " + std::to_string(p.off) +
                         " is reached twice (a shared page or a cycle)");
-            seen[off / kPageSize] = true;
+            seen[p.off / kPageSize] = true;
         }
         next.clear();
         for (size_t i = 0; i < level.size();) {
             // One read from this page to the last wanted page that still fits the block.
-            const uint64_t start = level[i];
+            const uint64_t start = level[i].off;
             size_t j = i + 1;
-            while (j < level.size() && level[j] + uint64_t{kPageSize} - start <= kBlock) ++j;
-            const uint64_t len = level[j - 1] + uint64_t{kPageSize} - start;
+            while (j < level.size() && level[j].off + uint64_t{kPageSize} - start <= kBlock) ++j;
+            const uint64_t len = level[j - 1].off + uint64_t{kPageSize} - start;
             block.resize(static_cast<size_t>(len));
             readAt(start, block.data(), block.size());
             for (; i < j; ++i) {
-                const unsigned char* raw = block.data() + (level[i] - start);
+                const uint32_t off = level[i].off;
+                const unsigned char* raw = block.data() + (off - start);
                 const int n = ntx::rd16(raw);
                 if (n > geo_.maxItems)
-                    corrupt("page " + std::to_string(level[i]) + " holds " + std::to_string(n) +
+                    corrupt("page " + std::to_string(off) + " holds " + std::to_string(n) +
                             " keys, more than " + std::to_string(geo_.maxItems));
-                keys += static_cast<uint64_t>(n);
+                perRoot[level[i].root] += static_cast<uint64_t>(n);
                 for (int k = 0; k <= n; ++k) {
                     const int slot = ntx::rd16(raw + 2 + 2 * k);
                     if (slot < base || slot > lastSlot || (slot - base) % geo_.itemSize != 0)
-                        corrupt("page " + std::to_string(level[i]) + ": offset " +
-                                std::to_string(slot) + " of item " + std::to_string(k) +
-                                " is not an item slot");
+                        corrupt("page " + std::to_string(off) + ": offset " + std::to_string(slot) +
+                                " of item " + std::to_string(k) + " is not an item slot");
                     const uint32_t child = ntx::rd32(raw + slot);
                     if (k == 0 && child == 0) break;  // a leaf
                     if (child == 0)
-                        corrupt("branch page " + std::to_string(level[i]) +
-                                " has no child at item " + std::to_string(k));
-                    next.push_back(child);
+                        corrupt("branch page " + std::to_string(off) + " has no child at item " +
+                                std::to_string(k));
+                    next.push_back({child, level[i].root});
                 }
             }
         }
         level.swap(next);
+    }
+    if (subtreeKeys_.size() > kCountsKept) subtreeKeys_.clear();
+    for (size_t r = 0; r < roots.size(); ++r) {
+        if (!fresh[r]) continue;
+        subtreeKeys_[roots[r]] = perRoot[r];
+        keys += perRoot[r];
     }
     return keys;
 }
@@ -110,7 +137,7 @@ uint64_t NtxIndex::position() {
         const int upto = i + 1 == stack_.size() ? f.idx : f.idx - 1;
         for (int c = 0; c <= upto; ++c) left.push_back(p->child(c));
     }
-    return before + countSubtrees(std::move(left)) + 1;
+    return before + countSubtrees(left) + 1;
 }
 
 }  // namespace wb

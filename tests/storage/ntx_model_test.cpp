@@ -165,6 +165,7 @@ class NtxModel : public ::testing::TestWithParam<Case> {
         expectAt(successor);
     }
 
+    // The place of an entry, counted again after another station added a key elsewhere.
     void doPosition() {
         if (model.empty()) {
             ix.top();
@@ -173,13 +174,24 @@ class NtxModel : public ::testing::TestWithParam<Case> {
         }
         size_t pos = static_cast<size_t>(pick(0, static_cast<int>(model.size()) - 1));
         auto it = modelAt(pos);
-        ASSERT_TRUE(ix.find(it->first, it->second));
+        const NtxEntry here{it->first, it->second};
+        ASSERT_TRUE(ix.find(here.key, here.recno));
         ASSERT_EQ(ix.position(), pos + 1);
         expectAt(it);  // and the cursor has not moved
-        if (pos + 1 < model.size()) {
-            ix.skip(1);
-            expectAt(std::next(it));
-        }
+        ASSERT_EQ(ix.position(), pos + 1);
+
+        NtxIndex other;
+        other.open(path);
+        const std::string k = randomKey(keyLen);
+        ASSERT_TRUE(other.insert(k, nextRecno));
+        model.emplace(k, nextRecno++);
+        other.close();
+        size_t place = 1;
+        for (auto m = model.begin(); !(m->first == here.key && m->second == here.recno); ++m)
+            ++place;
+        ASSERT_EQ(ix.position(), place);
+        ix.skip(1);
+        expectAt(std::next(modelAt(place - 1)));
     }
 
     void phase(int ops, int insertWeight, int removeWeight) {
