@@ -1,6 +1,8 @@
 // The weighing form of sales (kind 3) on a ticket table of 1,000,000 tickets: opening the form
 // at its last ticket, the truck entry finding a pending ticket, and the weigh-out save
-// (calculation, ticket write, posting to stock, customer balance and order, seal). Beside
+// (calculation, ticket write, posting to stock, customer balance and order, seal), and the
+// save of an edited finished ticket (its posting reversed and made again, with the audit
+// of the changed fields). Beside
 // each time: the file calls per operation (reads, writes, locks, fdatasync), counted by this
 // binary's own wrappers of those calls.
 //
@@ -106,6 +108,27 @@ void reportCalls(benchmark::State& state, const Calls& from) {
     state.counters["fdatasync"] = static_cast<double>(now.syncs - from.syncs) / n;
 }
 
+// File calls summed over the timed parts of the iterations only.
+struct CallTally {
+    Calls from;
+    long reads = 0, writes = 0, locks = 0, syncs = 0;
+    void start() { from = Calls(); }
+    void stop() {
+        const Calls now;
+        reads += now.reads - from.reads;
+        writes += now.writes - from.writes;
+        locks += now.locks - from.locks;
+        syncs += now.syncs - from.syncs;
+    }
+    void report(benchmark::State& state) const {
+        const double n = static_cast<double>(state.iterations());
+        state.counters["reads"] = static_cast<double>(reads) / n;
+        state.counters["writes"] = static_cast<double>(writes) / n;
+        state.counters["locks"] = static_cast<double>(locks) / n;
+        state.counters["fdatasync"] = static_cast<double>(syncs) / n;
+    }
+};
+
 class QuietPrompt : public Prompt {
   public:
     void info(const std::string& text, const std::string&) override { said.push_back(text); }
@@ -177,7 +200,8 @@ void appendTickets(const std::string& dir) {
         put("TICKET", Value::text(ticket));
         put("TRUCK", Value::text(pending ? pendingTruck(i - (kTickets - kPending))
                                          : "80-" + std::to_string(1000 + i % 500)));
-        put("COMPANY", Value::text("C0" + std::to_string(10 + i % 40)));
+        // Pending tickets are the order's customer's, so that each weigh-out posts to it.
+        put("COMPANY", Value::text(pending ? "C010" : "C0" + std::to_string(10 + i % 40)));
         put("PRODUCT", Value::text("RICE"));
         put("WHOUSE", Value::text("W1"));
         put("UNIT", Value::text("KG"));
@@ -261,7 +285,8 @@ const std::string& installation() {
     if (!gRunFolder.empty()) return gRunFolder;
     const char* base = std::getenv("TMPDIR");
     const std::string root(base && *base ? base : "/tmp");
-    const std::string cache = root + "/wb_weighing_" + std::to_string(kTickets) + "/";
+    // The name changes with what the installation holds, so an older one is never used.
+    const std::string cache = root + "/wb_weighing_" + std::to_string(kTickets) + "_v2/";
     if (!fs::exists(cache + "READY")) {
         std::fprintf(stderr, "making %s (1,000,000 tickets, once)\n", cache.c_str());
         fs::remove_all(cache);
@@ -369,8 +394,7 @@ void BM_WeighOutSave(benchmark::State& state) {
     Station s;
     if (!s.form->open(9)) return state.SkipWithError("cannot open the form");
     static int next = kPending / 2;  // the other benchmarks only look at pending tickets
-    Calls calls;
-    long reads = 0, writes = 0, locks = 0, syncs = 0;
+    CallTally tally;
     for (auto _ : state) {
         state.PauseTiming();
         if (next >= kPending) return state.SkipWithError("no pending ticket left");
@@ -378,24 +402,43 @@ void BM_WeighOutSave(benchmark::State& state) {
         s.form->tredit(true);
         if (s.form->step() != 2) return state.SkipWithError("pending ticket not found");
         s.form->weighed(2, 4200);
-        calls = Calls();
+        tally.start();
         state.ResumeTiming();
         const bool saved = s.form->trsave();
         state.PauseTiming();
-        const Calls after;
-        reads += after.reads - calls.reads;
-        writes += after.writes - calls.writes;
-        locks += after.locks - calls.locks;
-        syncs += after.syncs - calls.syncs;
+        tally.stop();
         if (!saved) return state.SkipWithError("the save was refused");
         state.ResumeTiming();
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["reads"] = static_cast<double>(reads) / n;
-    state.counters["writes"] = static_cast<double>(writes) / n;
-    state.counters["locks"] = static_cast<double>(locks) / n;
-    state.counters["fdatasync"] = static_cast<double>(syncs) / n;
+    tally.report(state);
 }
 BENCHMARK(BM_WeighOutSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+
+// Each iteration edits the price of another finished ticket; only the save is timed.
+void BM_EditFinishedSave(benchmark::State& state) {
+    Station s;
+    if (!s.form->open(9)) return state.SkipWithError("cannot open the form");
+    uint32_t recno = 500000;
+    double price = 9;
+    CallTally tally;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.ws.area("WDATA")->goTo(++recno);
+        s.form->tredit(false);
+        if (s.form->step() != 3) return state.SkipWithError("the edit did not start");
+        price += 0.25;
+        s.reg.set("CPRICE", Value::number(price, 10, 2));
+        s.form->leave("CPRICE");
+        tally.start();
+        state.ResumeTiming();
+        const bool saved = s.form->trsave();
+        state.PauseTiming();
+        tally.stop();
+        if (!saved) return state.SkipWithError("the save was refused");
+        state.ResumeTiming();
+    }
+    tally.report(state);
+}
+BENCHMARK(BM_EditFinishedSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 }  // namespace
