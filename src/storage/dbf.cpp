@@ -289,8 +289,11 @@ bool DbfTable::put(int i, const Value& v) {
     requireWritable("change a field");
     checkField(i);
     const Field& f = header_.fields[static_cast<size_t>(i)];
-    bool whole = encodeField(f, v, buf_.data() + f.offset, path_);
-    dirty_ = true;
+    char* at = buf_.data() + f.offset;
+    const std::string before(at, static_cast<size_t>(f.width));
+    bool whole = encodeField(f, v, at, path_);
+    // The same bytes again change nothing: no write, and no sync, for them.
+    if (before.compare(0, before.size(), at, before.size()) != 0) dirty_ = true;
     return whole;
 }
 

@@ -107,7 +107,8 @@ class DbfTable {
     // The field's bytes as stored.
     std::string_view raw(int i) const;
     // Puts v into field `i` of the buffer; false when the value did not fit (N filled with
-    // '*', C cut). Throws Error EG_ARG on a type mismatch.
+    // '*', C cut). Throws Error EG_ARG on a type mismatch. The buffer counts as changed
+    // (dirty) only when the field's bytes differ from what it held.
     bool put(int i, const Value& v);
     bool deleted() const;
     void setDeleted(bool on);

@@ -89,6 +89,10 @@ TEST_F(CommitSyncTest, ACommitSyncsWhatWasWrittenSinceTheLastOneAndNothingElse) 
     ASSERT_TRUE(access_->rec_lock(0));
     acc.replace("BALANCE", Num(25));
     EXPECT_EQ(CommitAll(), Names{"APACC.DBF"});
+    // The value it already holds: nothing to write, nothing to sync.
+    acc.replace("BALANCE", Num(25));
+    EXPECT_FALSE(acc.table().dirty());
+    EXPECT_EQ(CommitAll(), Names{});
     access_->unlock_all();
 
     // What was committed is on the disk for another station.
