@@ -109,6 +109,7 @@ DbfTable& DbfTable::operator=(DbfTable&& o) noexcept {
         locks_ = std::move(o.locks_);
         fileLocked_ = o.fileLocked_;
         dateStamped_ = o.dateStamped_;
+        unsynced_ = o.unsynced_;
     }
     return *this;
 }
@@ -225,6 +226,7 @@ void DbfTable::close() {
     locks_.clear();
     fileLocked_ = false;
     dateStamped_ = 0;
+    unsynced_ = false;
 }
 
 int DbfTable::fieldIndex(std::string_view name) const {
@@ -287,8 +289,11 @@ bool DbfTable::put(int i, const Value& v) {
     requireWritable("change a field");
     checkField(i);
     const Field& f = header_.fields[static_cast<size_t>(i)];
-    bool whole = encodeField(f, v, buf_.data() + f.offset, path_);
-    dirty_ = true;
+    char* at = buf_.data() + f.offset;
+    const std::string before(at, static_cast<size_t>(f.width));
+    bool whole = encodeField(f, v, at, path_);
+    // The same bytes again change nothing: no write, and no sync, for them.
+    if (before.compare(0, before.size(), at, before.size()) != 0) dirty_ = true;
     return whole;
 }
 
@@ -380,8 +385,11 @@ void DbfTable::unlockAll() {
 }
 
 void DbfTable::commit() {
-    if (fd_ < 0 || access_ == Access::ReadOnly) return;
+    // A sync is a round trip to the file server: a table this station did not write since
+    // its last commit has nothing of ours to make durable.
+    if (fd_ < 0 || access_ == Access::ReadOnly || !unsynced_) return;
     if (::fdatasync(fd_) != 0) fail(EG_WRITE, kSubWrite, path_, "commit: " + sysText(errno), errno);
+    unsynced_ = false;
 }
 
 // --- private ---
@@ -401,6 +409,7 @@ void DbfTable::readAt(uint64_t off, char* buf, size_t n, const char* what) const
 }
 
 void DbfTable::writeAt(uint64_t off, const char* buf, size_t n, const char* what) {
+    unsynced_ = true;  // even a failed write may have reached the file in part
     size_t done = 0;
     while (done < n) {
         ssize_t w = ::pwrite(fd_, buf + done, n - done, static_cast<off_t>(off + done));

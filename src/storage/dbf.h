@@ -23,7 +23,7 @@
 // table holds the record's lock or the file lock; otherwise Error EG_LOCK, so that an
 // unlocked write can never overwrite another station's change), stamps today's date in
 // the header and keeps the 0x1A mark after the last record. commit() makes the writes
-// durable (fdatasync).
+// durable (fdatasync), and skips the sync when nothing was written since the last one.
 //
 // Thread rule: one thread uses a DbfTable at a time. Two DbfTable objects on the same
 // file, even in one process, are two stations: their locks conflict.
@@ -107,7 +107,8 @@ class DbfTable {
     // The field's bytes as stored.
     std::string_view raw(int i) const;
     // Puts v into field `i` of the buffer; false when the value did not fit (N filled with
-    // '*', C cut). Throws Error EG_ARG on a type mismatch.
+    // '*', C cut). Throws Error EG_ARG on a type mismatch. The buffer counts as changed
+    // (dirty) only when the field's bytes differ from what it held.
     bool put(int i, const Value& v);
     bool deleted() const;
     void setDeleted(bool on);
@@ -137,7 +138,8 @@ class DbfTable {
     // Releases every record lock and the file lock of this table.
     void unlockAll();
 
-    // Makes everything written so far durable (fdatasync).
+    // Makes everything written so far durable (fdatasync); does nothing when this table has
+    // written nothing since its last commit.
     void commit();
 
   private:
@@ -163,6 +165,7 @@ class DbfTable {
     std::set<uint32_t> locks_;
     bool fileLocked_ = false;
     int32_t dateStamped_ = 0;  // the day this object last wrote the header date
+    bool unsynced_ = false;    // written since the last commit
 };
 
 }  // namespace wb::dbf

@@ -54,6 +54,8 @@ void NtxIndex::readAt(uint64_t off, void* buf, size_t len) const {
 }
 
 void NtxIndex::writeAt(uint64_t off, const void* buf, size_t len) {
+    unsynced_ = true;  // even a failed write may have reached the file in part
+    subtreeKeys_.clear();
     size_t done = 0;
     while (done < len) {
         ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + done, len - done,
@@ -99,6 +101,7 @@ void NtxIndex::open(const std::string& path, Share share, bool readOnly) {
     geo_.maxItems = hdr_.maxItems;
     geo_.half = hdr_.half;
     cache_.clear();
+    subtreeKeys_.clear();
     freeChecked_ = 0;
     setEof();
     bof_ = false;
@@ -146,14 +149,18 @@ void NtxIndex::close() {
     lockDepth_ = 0;
     ::close(fd_);
     fd_ = -1;
+    unsynced_ = false;
     cache_.clear();
+    subtreeKeys_.clear();
     stack_.clear();
     setEof();
 }
 
 void NtxIndex::commit() {
-    if (fd_ >= 0 && !readOnly_ && ::fdatasync(fd_) != 0)
-        ioError(EG_WRITE, "cannot commit index", errno);
+    // Only what this station wrote needs the round trip to the file server.
+    if (fd_ < 0 || readOnly_ || !unsynced_) return;
+    if (::fdatasync(fd_) != 0) ioError(EG_WRITE, "cannot commit index", errno);
+    unsynced_ = false;
 }
 
 // ---- locking -------------------------------------------------------------------------
@@ -244,6 +251,7 @@ void NtxIndex::refreshHeader() {
 
 void NtxIndex::dropCache() {
     cache_.clear();
+    subtreeKeys_.clear();
     positioned_ = false;
     freeChecked_ = 0;
 }

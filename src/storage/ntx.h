@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -146,13 +147,20 @@ class NtxIndex {
     // The current key and record number; empty and 0 at eof.
     const std::string& key() const { return curKey_; }
     uint32_t recno() const { return curRecno_; }
+    // The cursor's place in key order: 1 on the first key, the number of keys on the last,
+    // 0 at eof. When the cursor's own entry was removed by someone, the place of the entry
+    // that followed it. Counted from the key counts of the pages to the left of the cursor,
+    // read in large blocks (ntx_count.cpp): about one read per 256 pages at the last key
+    // the first time, a few reads again while nobody changes the index.
+    uint64_t position();
 
     // Adds (key, recno) after the keys equal to it. On a unique index a key that is already
     // present is not added again and false is returned. The key is padded or cut to keyLen.
     bool insert(std::string_view key, uint32_t recno);
     // Removes the entry (key, recno); false when it is not there.
     bool remove(std::string_view key, uint32_t recno);
-    // fdatasync of the file, for the caller's commit.
+    // fdatasync of the file, for the caller's commit; nothing when this index has written
+    // nothing since its last commit.
     void commit();
 
     // Walks the whole tree and the free list and reports, never throws for damage found
@@ -203,6 +211,9 @@ class NtxIndex {
     bool ensurePosition();
     std::string fitKey(std::string_view key) const;
 
+    // ntx_count.cpp
+    uint64_t countSubtrees(const std::vector<uint32_t>& roots);
+
     // ntx_write.cpp
     void requireWrite();
     uint32_t allocPage();
@@ -223,10 +234,14 @@ class NtxIndex {
     unsigned char page0_[ntx::kPageSize] = {};  // page 0 as last read or written
     ntx::Geometry geo_;
     ntx::PageCache cache_{kCacheLimit};
+    // Keys in the subtree under a page, by page offset; trusted like the cached pages and
+    // forgotten at every write of ours.
+    std::unordered_map<uint32_t, uint64_t> subtreeKeys_;
 
     int lockDepth_ = 0;
     Lock::Mode lockMode_ = Lock::Read;
     bool changed_ = false;      // pages or header written under the current writing lock
+    bool unsynced_ = false;     // written since the last commit
     uint32_t freeChecked_ = 0;  // free-list head last walked and found sound
 
     std::vector<Frame> stack_;

@@ -328,6 +328,24 @@ long WorkArea::skip(long n) {
     return moved;
 }
 
+uint32_t WorkArea::position() {
+    flush();
+    if (eof_) return 0;
+    Index* ix = controlling();
+    if (!ix) return table_.recno();
+    NtxIndex& x = *ix->ntx;
+    NtxIndex::Lock g(x, NtxIndex::Lock::Read);
+    syncCursor(*ix);
+    uint64_t pos = x.position();
+    if (scope_ && pos > 0) {
+        scopeTop(x);
+        const uint64_t first = x.eof() ? pos : x.position();
+        pos = pos >= first ? pos - first + 1 : 0;
+        synced_ = false;  // the cursor left the record for the scope's first key
+    }
+    return static_cast<uint32_t>(pos);
+}
+
 void WorkArea::goTo(uint32_t recno) {
     flush();
     found_ = false;

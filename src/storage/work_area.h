@@ -121,6 +121,10 @@ class WorkArea {
     bool seek(const Value& v, bool soft = false);
 
     uint32_t recno() const { return eof_ ? eofRecno_ : table_.recno(); }
+    // The current record's place in the current order, within the scope: 1 for the first;
+    // the record number in natural order; 0 at eof. Counted from the index pages, not by
+    // walking the records (NtxIndex::position), so it costs no record reads.
+    uint32_t position();
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     bool found() const { return found_; }

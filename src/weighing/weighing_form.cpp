@@ -142,18 +142,7 @@ void WeighingForm::loadValues() {
 std::string WeighingForm::recordPosition() {
     WorkArea& t = wdata();
     const uint32_t count = t.recCount();
-    long pos = 0;
-    if (!t.eof()) {
-        const uint32_t here = t.recno();
-        pos = 1;
-        while (true) {
-            t.skip(-1);
-            if (t.bof()) break;
-            ++pos;
-        }
-        t.goTo(here);
-    }
-    return "Rec.:" + std::to_string(pos) + "/" + std::to_string(count);
+    return "Rec.:" + std::to_string(t.position()) + "/" + std::to_string(count);
 }
 
 void WeighingForm::trdisp() {

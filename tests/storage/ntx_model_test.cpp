@@ -1,5 +1,5 @@
-// Random insert/remove/seek/skip against a std::multimap model, for key lengths whose pages
-// hold 50, 18 and 2 keys, with key counts around one page, two levels and three or more
+// Random insert/remove/seek/skip/position against a std::multimap model, for key lengths
+// whose pages hold 50, 18 and 2 keys, with key counts around one page, two levels and three or more
 // levels. Each phase ends by closing and reopening the file and checking the whole tree.
 #include <gtest/gtest.h>
 
@@ -62,6 +62,10 @@ class NtxModel : public ::testing::TestWithParam<Case> {
         ASSERT_EQ(r.entries, modelEntries());
         ASSERT_EQ(ntxtest::walk(ix), modelEntries());
         ASSERT_EQ(ntxtest::walkBack(ix), modelEntries());
+        ix.bottom();
+        ASSERT_EQ(ix.position(), model.size());
+        ix.top();
+        ASSERT_EQ(ix.position(), model.empty() ? 0u : 1u);
     }
 
     void expectAt(Model::iterator it) {
@@ -150,13 +154,49 @@ class NtxModel : public ::testing::TestWithParam<Case> {
             successor = std::next(model.find(key));
             while (std::prev(successor)->second != rec) ++successor;
         }
+        // The place of its own entry, or of the one after a removed entry; counting it must
+        // leave the cursor between the neighbours of a removed entry.
+        const size_t after = static_cast<size_t>(std::distance(model.begin(), successor));
+        if (!removeSelf)
+            ASSERT_EQ(ix.position(), after);
+        else
+            ASSERT_EQ(ix.position(), successor == model.end() ? 0 : after + 1);
         ix.skip(1);
         expectAt(successor);
     }
 
+    // The place of an entry, counted again after another station added a key elsewhere.
+    void doPosition() {
+        if (model.empty()) {
+            ix.top();
+            ASSERT_EQ(ix.position(), 0u);
+            return;
+        }
+        size_t pos = static_cast<size_t>(pick(0, static_cast<int>(model.size()) - 1));
+        auto it = modelAt(pos);
+        const NtxEntry here{it->first, it->second};
+        ASSERT_TRUE(ix.find(here.key, here.recno));
+        ASSERT_EQ(ix.position(), pos + 1);
+        expectAt(it);  // and the cursor has not moved
+        ASSERT_EQ(ix.position(), pos + 1);
+
+        NtxIndex other;
+        other.open(path);
+        const std::string k = randomKey(keyLen);
+        ASSERT_TRUE(other.insert(k, nextRecno));
+        model.emplace(k, nextRecno++);
+        other.close();
+        size_t place = 1;
+        for (auto m = model.begin(); !(m->first == here.key && m->second == here.recno); ++m)
+            ++place;
+        ASSERT_EQ(ix.position(), place);
+        ix.skip(1);
+        expectAt(std::next(modelAt(place - 1)));
+    }
+
     void phase(int ops, int insertWeight, int removeWeight) {
         for (int i = 0; i < ops; ++i) {
-            int r = pick(0, insertWeight + removeWeight + 7);
+            int r = pick(0, insertWeight + removeWeight + 8);
             if (r < insertWeight)
                 doInsert();
             else if (r < insertWeight + removeWeight)
@@ -165,8 +205,10 @@ class NtxModel : public ::testing::TestWithParam<Case> {
                 doSeek();
             else if (r < insertWeight + removeWeight + 6)
                 doSkipWalk();
-            else
+            else if (r < insertWeight + removeWeight + 8)
                 doCursorSurvivesChange();
+            else
+                doPosition();
             if (HasFatalFailure()) return;
         }
     }

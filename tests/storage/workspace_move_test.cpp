@@ -1,5 +1,7 @@
 // Moving through a work area: natural order, index order, the blank record past the end,
-// bof, seeks (exact, prefix, longer text, not found, soft) and scopes.
+// bof, seeks (exact, prefix, longer text, not found, soft), scopes and the place of a record.
+#include <optional>
+
 #include "storage/workspace_fixture.h"
 
 namespace wb::wstest {
@@ -208,6 +210,35 @@ TEST_F(MoveTest, SkipFollowsAKeyAnotherStationChanged) {
     EXPECT_EQ(a.recno(), 1u);  // the key that followed the old place
     EXPECT_EQ(Order(a), (V{4, 2, 1, 5, 3}));
     EXPECT_EQ(Field(a, "TMIN"), "");  // at the end: the blank record
+}
+
+// The place of each record in the order shown, as the screens give it: by record number in
+// natural order, by rank in an index, by rank within a scope; 0 on the blank record.
+TEST_F(MoveTest, PositionIsTheRankInTheOrderShown) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> indexes;
+        std::optional<std::string> scope;
+    };
+    for (const Case& c :
+         {Case{"natural", {}, {}}, Case{"date order", {"WDATA12"}, {}},
+          Case{"pending scope", {"WDATA1"}, "1"}, Case{"finished scope", {"WDATA1"}, "2"}}) {
+        SCOPED_TRACE(c.name);
+        ws_->closeAll();
+        WorkArea& a = Open("WDATA1", "WDATA", c.indexes);
+        if (c.scope) a.setScope(*c.scope);
+        const V order = Order(a);
+        for (size_t i = 0; i < order.size(); ++i) {
+            a.goTo(order[i]);
+            EXPECT_EQ(a.position(), i + 1) << "record " << order[i];
+            EXPECT_EQ(a.recno(), order[i]);  // counting does not move
+        }
+        a.goTo(order.back());
+        a.skip(1);
+        EXPECT_EQ(a.position(), 0u);
+        a.skip(-1);
+        EXPECT_EQ(a.recno(), order.back());
+    }
 }
 
 }  // namespace
