@@ -39,7 +39,7 @@ int kindDigit(const std::string& code) {
 }
 
 std::string text(WorkArea& a, int field) {
-    return field > 0 ? a.get(field).str() : std::string();
+    return field >= 0 ? a.get(field).str() : std::string();
 }
 
 // A code table of the catalogue opened shared under its own name, in code order.

@@ -97,10 +97,10 @@ struct Fields {
 };
 
 double num(WorkArea& a, int f) {
-    return f > 0 ? a.get(f).num() : 0;
+    return f >= 0 ? a.get(f).num() : 0;
 }
 std::string str(WorkArea& a, int f) {
-    return f > 0 ? a.get(f).str() : std::string();
+    return f >= 0 ? a.get(f).str() : std::string();
 }
 
 struct Row {
@@ -135,11 +135,13 @@ class Movements {
     Workspace& ws_;
     Reversal rev_;
     int fields_[13] = {};
+    bool looked_ = false;
 };
 
 void Movements::append(const Row& r) {
     WorkArea& d = *ws_.area("detail");
-    if (!fields_[0]) {
+    if (!looked_) {
+        looked_ = true;
         const char* names[] = {"TYPE",   "DATE", "TICKET", "COMPANY", "FARMER", "PRODUCT", "WHOUSE",
                                "UNIT",   "QTY",  "CASH",   "DRCR",    "CHEQUE", "BORROW"};
         for (int i = 0; i < 13; ++i) fields_[i] = d.fieldIndex(names[i]);
