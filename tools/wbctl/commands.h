@@ -13,5 +13,6 @@ int cmdDump(int argc, char** argv);
 int cmdScale(int argc, char** argv);
 int cmdWeigh(int argc, char** argv);
 int cmdPrint(int argc, char** argv);
+int cmdReport(int argc, char** argv);
 
 }  // namespace wbctl

@@ -35,6 +35,9 @@ const Command kCommands[] = {
     {"print", wbctl::cmdPrint,
      "print FORM --settings FILE (--kind 1..5 | --table MONEY1..4|STOCK1) --ticket NUMBER "
      "--pdf OUT.pdf [--user CODE]   print one document to a PDF file"},
+    {"report", wbctl::cmdReport,
+     "report CODE --settings FILE --user CODE [--from DATE --to DATE] [--code-from C --code-to C] "
+     "[--doc-from N --doc-to N] --pdf OUT.pdf   make a report as a PDF file"},
 };
 
 int usage() {
