@@ -103,7 +103,8 @@ bool run(ReportEnv& env, const std::string& code, const std::string& name,
     if (!ranges()) return false;
     PreparationLock hold;
     if (!prepareReport(data, code, *def, hold)) return false;
-    LayoutEnv layout{ws, env.prompt, env.device, [&] { return belongs(ws, code, *def); },
+    LayoutEnv layout{ws,           env.prompt,
+                     env.device,   [&] { return belongs(ws, code, *def); },
                      env.progress, env.printableHeight};
     return layoutReport(layout, *def);
 }
@@ -116,8 +117,8 @@ bool runReport(ReportEnv& env, const std::string& code, const std::string& name,
     Registry::Scope values(env.access.workspace().values());
     bool made = false;
     try {
-        made = run(env, cp874::upper(std::string(trimBlanks(code))),
-                   std::string(trimBlanks(name)), ranges);
+        made = run(env, cp874::upper(std::string(trimBlanks(code))), std::string(trimBlanks(name)),
+                   ranges);
     } catch (...) {
         env.access.close_all();
         throw;

@@ -240,9 +240,7 @@ bool inRange(const std::string& v, const Registry& r, const char* from, const ch
     const std::string a = r.get(from).str(), b = r.get(to).str();
     // Text compared as text: the field against each end over the end's own length, as "="
     // and "<=" compare in the language.
-    auto cmp = [](const std::string& x, const std::string& y) {
-        return x.compare(0, y.size(), y);
-    };
+    auto cmp = [](const std::string& x, const std::string& y) { return x.compare(0, y.size(), y); };
     return cmp(v, a) >= 0 && (cmp(v, b) <= 0);
 }
 

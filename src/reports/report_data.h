@@ -21,8 +21,8 @@
 //     balances BEGIN/BBEGIN of STOCK, APACC and ARACC as at the start of CDAYBEG (the
 //     current balances with every later movement reversed). Only one station prepares
 //     movements at a time: the preparation holds the lock file REPORT.LCK in CDRV2 in
-//     `hold` until it is destroyed; a second station waits up to kBalanceWaitSeconds (progress shown)
-//     and then says in Thai that another report is being prepared.
+//     `hold` until it is destroyed; a second station waits up to kBalanceWaitSeconds (progress
+//     shown) and then says in Thai that another report is being prepared.
 //   - GLR: the summary table D_ + CUSER with one row per kind of total.
 // For the other families it re-opens a code list as `detail`. False (told) on failure.
 //
@@ -42,7 +42,8 @@
 
 namespace wb::reports {
 
-inline constexpr const char* kMarker = "\xF9\xF9\xF9\xF9\xF9\xF9\xF9\xF9\xF9\xF9";  // ten Thai nines
+inline constexpr const char* kMarker =
+    "\xF9\xF9\xF9\xF9\xF9\xF9\xF9\xF9\xF9\xF9";  // ten Thai nines
 inline constexpr int kBalanceWaitSeconds = 30;
 
 struct DataEnv {

@@ -40,13 +40,20 @@ Definition parseDefinition(std::vector<std::string> lines, std::string path) {
         const std::string head = cp874::upper(column(l, 1, 7));
         if (head.starts_with("I,")) {
             Directive v{cp874::upper(std::string(trimBlanks(column(l, 9)))), n};
-            if (head == "I,FILES") d.files = v;
-            else if (head == "I,FORMS") d.forms = v;
-            else if (head == "I,INDEX") d.index = v;
-            else if (head == "I,GROUP") d.group = v;
-            else if (head == "I,BLOCK") d.block = v;
-            else if (head == "I,CONDI") d.condition = v;
-            else if (head == "I,LEFTM") d.leftMargin = v;
+            if (head == "I,FILES")
+                d.files = v;
+            else if (head == "I,FORMS")
+                d.forms = v;
+            else if (head == "I,INDEX")
+                d.index = v;
+            else if (head == "I,GROUP")
+                d.group = v;
+            else if (head == "I,BLOCK")
+                d.block = v;
+            else if (head == "I,CONDI")
+                d.condition = v;
+            else if (head == "I,LEFTM")
+                d.leftMargin = v;
             continue;
         }
         if (l.empty()) continue;
@@ -89,8 +96,7 @@ std::vector<std::string> checkDefinition(const Definition& d) {
     static const char* const kNames[] = {"I,FILES", "I,FORMS", "I,INDEX", "I,GROUP", "I,BLOCK"};
     const Directive* required[] = {&d.files, &d.forms, &d.index, &d.group, &d.block};
     for (int i = 0; i < 5; ++i)
-        if (required[i]->value.empty())
-            faults.push_back(file + ": ไม่มีเงื่อนไข " + kNames[i]);
+        if (required[i]->value.empty()) faults.push_back(file + ": ไม่มีเงื่อนไข " + kNames[i]);
     auto compiles = [&](const std::string& text, int line) {
         try {
             expr::compile(text);
@@ -108,8 +114,8 @@ std::vector<std::string> checkDefinition(const Definition& d) {
         const bool rule = l.kind == "LH" || l.kind == "LV" || l.kind == "LX";
         if (text) {
             const std::string c = l.command;
-            if (c.size() != 5 || !(c.starts_with("SAYR") || c.starts_with("SAYL") ||
-                                   c.starts_with("SAYC")) ||
+            if (c.size() != 5 ||
+                !(c.starts_with("SAYR") || c.starts_with("SAYL") || c.starts_with("SAYC")) ||
                 c[4] < '1' || c[4] > '3')
                 faults.push_back(at(l.lineNo) + "คำสั่ง " + cp874::toUtf8(c) +
                                  " ต้องเป็น SAYR SAYL หรือ SAYC ตามด้วย 1 ถึง 3");

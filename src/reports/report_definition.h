@@ -22,12 +22,12 @@ namespace wb::reports {
 inline constexpr size_t kDefinitionWidth = 200;
 
 struct LayoutLine {
-    int lineNo = 0;     // in the file, from 1
-    char section = 0;   // 'H','G','B','D','E','S','T','F'
-    std::string kind;   // "LF", "NF", "LO", "NH", "LH", "LV", "LX", "SM", "NA"
-    std::string command;  // "SAYR1".."SAYC3", "LINE1".."LINE3"
+    int lineNo = 0;                 // in the file, from 1
+    char section = 0;               // 'H','G','B','D','E','S','T','F'
+    std::string kind;               // "LF", "NF", "LO", "NH", "LH", "LV", "LX", "SM", "NA"
+    std::string command;            // "SAYR1".."SAYC3", "LINE1".."LINE3"
     double f1 = 0, f2 = 0, f3 = 0;  // already divided by 100
-    std::string expression;  // expression 1 or 2 as the kind uses it; "" for the others
+    std::string expression;         // expression 1 or 2 as the kind uses it; "" for the others
 };
 
 struct Directive {
@@ -36,7 +36,7 @@ struct Directive {
 };
 
 struct Definition {
-    std::string path;   // the file it came from
+    std::string path;                // the file it came from
     std::vector<std::string> lines;  // as read, for the work table
     Directive files, forms, index, group, block, condition, leftMargin;
     std::vector<LayoutLine> layout;

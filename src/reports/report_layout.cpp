@@ -69,9 +69,7 @@ class Layout {
     void zero(std::string_view name) {
         reg_.set(name, Value::array(Array(kTotals, Value::number(0))));
     }
-    int x(double inches) const {
-        return static_cast<int>(std::lround(inches * hgraph_)) + margin_;
-    }
+    int x(double inches) const { return static_cast<int>(std::lround(inches * hgraph_)) + margin_; }
     std::string where(int line) const {
         return "รูปแบบรายงาน " + cp874::toUtf8(def_.path) +
                (line > 0 ? " บรรทัด " + std::to_string(line) : std::string());
@@ -219,8 +217,7 @@ bool Layout::run() {
         static const int kHeight = -10;
         fonts_[i] = {setting(reg_, "CFONT" + k, "EucrosiaUPC"),
                      static_cast<int>(settingNumber(reg_, "CWIDTH" + k, 0) * factor),
-                     static_cast<int>(settingNumber(reg_, "CHEIGHT" + k, kHeight) * factor),
-                     i > 0};
+                     static_cast<int>(settingNumber(reg_, "CHEIGHT" + k, kHeight) * factor), i > 0};
         static const int kPen[] = {1, 3, 6};
         pens_[i] = {std::max(1, static_cast<int>(settingNumber(reg_, "CPEN" + k, kPen[i])))};
     }
@@ -236,8 +233,8 @@ bool Layout::run() {
     maxl_ = std::max(1, static_cast<int>(settingNumber(reg_, "CPAGEL", 60)));
     const int feed = std::max(0, static_cast<int>(settingNumber(reg_, "CPLENGHT", 5)));
     lspace_ = std::max(1, vert_ / (maxl_ + feed));
-    margin_ = static_cast<int>(std::lround(documents::formNumber(def_.leftMargin.value) / 100.0 *
-                                           hgraph_));
+    margin_ = static_cast<int>(
+        std::lround(documents::formNumber(def_.leftMargin.value) / 100.0 * hgraph_));
 
     Registry::Scope values(reg_);
     try {

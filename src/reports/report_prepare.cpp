@@ -41,7 +41,8 @@ bool makeWorkTable(DataEnv& env, const char* catalogueName) {
     ws.close("detail");
     if (auto old = fsname::findFile(dir, base + ".NTX")) std::filesystem::remove(*old);
     try {
-        dbf::DbfTable::create(fsname::forCreate(fsname::join(dir, base + ".DBF")), cat::dbfFields(*t));
+        dbf::DbfTable::create(fsname::forCreate(fsname::join(dir, base + ".DBF")),
+                              cat::dbfFields(*t));
     } catch (const Error&) {
         env.prompt.info("แฟ้มรายงานกำลังถูกใช้", kWorkTitle);
         return false;
@@ -113,7 +114,7 @@ struct Row {
 // The reversals are gathered per balance record and written once each at the end: the
 // same sums as one write per movement, at a fraction of the writes on a shared drive.
 struct Reversal {
-    std::map<std::string, double> stock;  // product + warehouse
+    std::map<std::string, double> stock;                                  // product + warehouse
     std::map<std::string, std::pair<double, double>> supplier, customer;  // balance, loan
 };
 
@@ -142,8 +143,8 @@ void Movements::append(const Row& r) {
     WorkArea& d = *ws_.area("detail");
     if (!looked_) {
         looked_ = true;
-        const char* names[] = {"TYPE",   "DATE", "TICKET", "COMPANY", "FARMER", "PRODUCT", "WHOUSE",
-                               "UNIT",   "QTY",  "CASH",   "DRCR",    "CHEQUE", "BORROW"};
+        const char* names[] = {"TYPE", "DATE", "TICKET", "COMPANY", "FARMER", "PRODUCT", "WHOUSE",
+                               "UNIT", "QTY",  "CASH",   "DRCR",    "CHEQUE", "BORROW"};
         for (int i = 0; i < 13; ++i) fields_[i] = d.fieldIndex(names[i]);
     }
     d.append();
@@ -266,7 +267,8 @@ bool Movements::applyReversal() {
         if (!t.accounts)
             for (const auto& [k, d] : rev_.stock) add(k, d, 0);
         else
-            for (const auto& [k, d] : std::string(t.table) == "APACC" ? rev_.supplier : rev_.customer)
+            for (const auto& [k, d] :
+                 std::string(t.table) == "APACC" ? rev_.supplier : rev_.customer)
                 add(k, d.first, d.second);
         a.commit();
     }
@@ -358,10 +360,9 @@ bool summary(DataEnv& env, const Definition& def) {
         !balances("APACC", "02", "ยอดเจ้าหนี้คงเหลือ", true) ||
         !balances("ARACC", "03", "ยอดลูกหนี้คงเหลือ", true))
         return false;
-    static const char* const kText[] = {
-        "ยอดการรับซื้อสินค้าเข้า", "ยอดการส่งคืนสินค้า", "ยอดการขายสินค้าออก", "ยอดการรับคืนสินค้า",
-        "ยอดการรับจ้างชั่ง",     "ยอดการจ่ายเงิน",    "ยอดการรับเงิน",     "ยอดการให้ยืมเงิน",
-        "ยอดการขอยืมเงิน"};
+    static const char* const kText[] = {"ยอดการรับซื้อสินค้าเข้า", "ยอดการส่งคืนสินค้า", "ยอดการขายสินค้าออก",
+                                        "ยอดการรับคืนสินค้า",    "ยอดการรับจ้างชั่ง",  "ยอดการจ่ายเงิน",
+                                        "ยอดการรับเงิน",       "ยอดการให้ยืมเงิน",  "ยอดการขอยืมเงิน"};
     for (int n = 1; n <= 9; ++n) {
         const bool weighing = n <= 5;
         const std::string table =
@@ -426,8 +427,7 @@ bool prepareReport(DataEnv& env, const std::string& code, const Definition& def,
             told = true;
             if (env.clock.elapsed() - start >= kBalanceWaitSeconds) {
                 env.prompt.progress("");
-                env.prompt.info("เครื่องอื่นกำลังจัดทำรายงานความเคลื่อนไหว กรุณาลองใหม่ภายหลัง",
-                                kWorkTitle);
+                env.prompt.info("เครื่องอื่นกำลังจัดทำรายงานความเคลื่อนไหว กรุณาลองใหม่ภายหลัง", kWorkTitle);
                 return false;
             }
             env.clock.pause(std::chrono::milliseconds(100));

@@ -18,8 +18,8 @@ class LayoutTest : public ReportTest {
     }
     // A code list of the products grouped on the first letter, blocks on the first two.
     void ProductList(const std::vector<std::string>& layout) {
-        std::vector<std::string> d = Directives("PRODUCT", "1", "CODE", "LEFT(DETAIL->CODE,1)",
-                                                "LEFT(DETAIL->CODE,2)");
+        std::vector<std::string> d =
+            Directives("PRODUCT", "1", "CODE", "LEFT(DETAIL->CODE,1)", "LEFT(DETAIL->CODE,2)");
         d.insert(d.end(), layout.begin(), layout.end());
         Definition("COD03", d);
     }
@@ -59,8 +59,8 @@ TEST_F(LayoutTest, SectionsComeInOrderAndASinglePageHasNoFooter) {
         layout.push_back(L(s, "LF", "SAYR1", 0, "\"" + std::string(1, s) + "\""));
     ProductList(layout);
     ASSERT_TRUE(Run("COD03")) << Last();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"H", "G", "B", "D", "D", "E", "B", "D", "E", "S",
-                                                 "T"}));
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"H", "G", "B", "D", "D", "E", "B", "D", "E", "S", "T"}));
 }
 
 TEST_F(LayoutTest, FootersEndEveryPageButTheLastAndPageNumbersFollowGroups) {
@@ -86,7 +86,7 @@ TEST_F(LayoutTest, TotalsNumberedInHundredsNamesAndBlankLines) {
     Products({"A11", "A12", "A21"});
     ProductList({
         L('D', "SM", "SAYR1", 100, "DETAIL->PRICE1"),
-        L('D', "SM", "SAYR1", 50, "1000"),     // 0.5: no such total, ignored
+        L('D', "SM", "SAYR1", 50, "1000"),    // 0.5: no such total, ignored
         L('D', "SM", "SAYR1", 3100, "1000"),  // 31: ignored
         L('D', "NA", "SAYR1", 200, "DETAIL->NAME"),
         L('E', "LF", "SAYR1", 0, "\"E\"+LTRIM(STR(CSUB[1],10,2))+\" \"+TRIM(CDNAME[2])"),
@@ -111,10 +111,10 @@ TEST_F(LayoutTest, RulesFromTheMarkedTopToTheLowestHorizontalRule) {
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].y, 200);  // NH marks line 1; LH goes to line 1 and draws one lower
     EXPECT_EQ(lines[0].pen, 3);
-    EXPECT_EQ(lines[1].y, 400);  // after the D line (2), the T rule on line 3, one lower
-    EXPECT_EQ(lines[2].y, 100);  // LV from the mark...
+    EXPECT_EQ(lines[1].y, 400);   // after the D line (2), the T rule on line 3, one lower
+    EXPECT_EQ(lines[2].y, 100);   // LV from the mark...
     EXPECT_EQ(lines[2].y2, 400);  // ...to the lowest rule
-    EXPECT_EQ(lines[3].y, 200);  // LX: from line 1 + 1 to line 3 + 1
+    EXPECT_EQ(lines[3].y, 200);   // LX: from line 1 + 1 to line 3 + 1
     EXPECT_EQ(lines[3].y2, 400);
     EXPECT_EQ(lines[3].x, 500);
 }
@@ -127,17 +127,20 @@ TEST_F(LayoutTest, FaultyDefinitionsAreToldWithFileAndLineAndNothingPrints) {
         const char* said;
     };
     const std::vector<Case> cases = {
-        {"no block", {"I,FILES PRODUCT", "I,FORMS 1", "I,INDEX CODE", "I,GROUP CODE",
-                      L('D', "LF", "SAYR1", 0, "\"x\"")},
+        {"no block",
+         {"I,FILES PRODUCT", "I,FORMS 1", "I,INDEX CODE", "I,GROUP CODE",
+          L('D', "LF", "SAYR1", 0, "\"x\"")},
          "รูปแบบรายงานระบุเงื่อนไขไม่ครบ"},
-        {"bad expression", {"I,FILES PRODUCT", "I,FORMS 1", "I,INDEX CODE", "I,GROUP CODE",
-                            "I,BLOCK CODE", L('D', "LF", "SAYR1", 0, "DETAIL->CODE +")},
+        {"bad expression",
+         {"I,FILES PRODUCT", "I,FORMS 1", "I,INDEX CODE", "I,GROUP CODE", "I,BLOCK CODE",
+          L('D', "LF", "SAYR1", 0, "DETAIL->CODE +")},
          "บรรทัด 6"},
-        {"bad command", {"I,FILES PRODUCT", "I,FORMS 1", "I,INDEX CODE", "I,GROUP CODE",
-                         "I,BLOCK CODE", L('D', "LF", "SAY1", 0, "\"x\"")},
+        {"bad command",
+         {"I,FILES PRODUCT", "I,FORMS 1", "I,INDEX CODE", "I,GROUP CODE", "I,BLOCK CODE",
+          L('D', "LF", "SAY1", 0, "\"x\"")},
          "บรรทัด 6"},
-        {"bad form", {"I,FILES PRODUCT", "I,FORMS 9", "I,INDEX CODE", "I,GROUP CODE",
-                      "I,BLOCK CODE"},
+        {"bad form",
+         {"I,FILES PRODUCT", "I,FORMS 9", "I,INDEX CODE", "I,GROUP CODE", "I,BLOCK CODE"},
          "บรรทัด 2"},
     };
     for (const Case& c : cases) {
@@ -168,8 +171,8 @@ TEST_F(LayoutTest, AnExpressionThatFailsWhilePrintingDropsTheWholeReport) {
 
 TEST_F(LayoutTest, CodeListsFollowCodeOrderAndTheirRangeWhateverTheIndexSays) {
     Products({"C3", "A1", "B2", "D4"});
-    Definition("COD03", {"I,FILES PRODUCT", "I,FORMS 1", "I,INDEX DESCEND(CODE)",
-                         "I,GROUP CODE", "I,BLOCK CODE", L('D', "LF", "SAYR1", 0, "DETAIL->CODE")});
+    Definition("COD03", {"I,FILES PRODUCT", "I,FORMS 1", "I,INDEX DESCEND(CODE)", "I,GROUP CODE",
+                         "I,BLOCK CODE", L('D', "LF", "SAYR1", 0, "DETAIL->CODE")});
     ASSERT_TRUE(Run("COD03", [](Registry& r) {
         EXPECT_EQ(r.get("CCODBEG").str().substr(0, 2), "A1");
         EXPECT_EQ(r.get("CCODEND").str().substr(0, 2), "D4");

@@ -15,9 +15,9 @@ using wb::testing::reap;
 using wb::testing::spawn;
 
 Row Finished(const std::string& ticket) {
-    return {{"STAT", Text("2")},          {"TICKET", Text(ticket)}, {"TRUCK", Text("80-1")},
-            {"COMPANY", Text("F1")},      {"PRODUCT", Text("RICE")}, {"WHOUSE", Text("W1")},
-            {"DAYIN", Day(2027, 1, 10)},  {"TMIN", Text("08:00:00")}, {"QTY", Num(10)}};
+    return {{"STAT", Text("2")},         {"TICKET", Text(ticket)},   {"TRUCK", Text("80-1")},
+            {"COMPANY", Text("F1")},     {"PRODUCT", Text("RICE")},  {"WHOUSE", Text("W1")},
+            {"DAYIN", Day(2027, 1, 10)}, {"TMIN", Text("08:00:00")}, {"QTY", Num(10)}};
 }
 
 class ReportStationsTest : public ReportTest {};

@@ -24,13 +24,14 @@ class ReportPdfTest : public ::testing::Test {
         char tmpl[] = "/tmp/wb_rep_XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        ASSERT_EQ(RunCommand(Wbctl("init '" + dir_ + "/site' --admin ADMIN --password 1234 --demo")).code, 0);
+        ASSERT_EQ(
+            RunCommand(Wbctl("init '" + dir_ + "/site' --admin ADMIN --password 1234 --demo")).code,
+            0);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     static std::string Wbctl(const std::string& args) {
-        return "WB_PASSWORD=1234 " WBCTL_PATH " " +
-               args + " 2>/dev/null";
+        return "WB_PASSWORD=1234 " WBCTL_PATH " " + args + " 2>/dev/null";
     }
     std::string dir_;
 };
@@ -91,7 +92,8 @@ TEST_F(ReportPdfTest, GroupTotalsOfTheWeighingReportBySupplierEqualTheTicketSums
     const std::string pdf = dir_ + "/trk.pdf";
     const auto made = RunCommand(Wbctl("report TRK01A --settings '" + dir_ +
                                        "/site/RIGEL.INI' --user admin --from 01/01/2027 --to "
-                                       "31/01/2027 --pdf '" + pdf + "'"));
+                                       "31/01/2027 --pdf '" +
+                                       pdf + "'"));
     ASSERT_EQ(made.code, 0);
     const std::string text = RunCommand("pdftotext -layout '" + pdf + "' -").out;
     ASSERT_FALSE(text.empty());

@@ -1,10 +1,11 @@
 // The report chooser's search and the recorded document a preview replays.
+#include "reports/report_select.h"
+
 #include <gtest/gtest.h>
 
 #include "base/text.h"
 #include "reports/recorded_document.h"
 #include "reports/report_fixture.h"
-#include "reports/report_select.h"
 
 namespace wb::reports::testing {
 namespace {
@@ -20,7 +21,9 @@ class ChooserTest : public ReportTest {
         ws_->select(0);
         ASSERT_TRUE(access_->open(dir_ + "/", "REPLIST", "CODE", false, "", "REPLIST", "RepList"));
     }
-    std::string Current() { return std::string(trimBlanks(ws_->area("RepList")->get("CODE").str())); }
+    std::string Current() {
+        return std::string(trimBlanks(ws_->area("RepList")->get("CODE").str()));
+    }
     bool Search(const std::string& text) {
         return saction(*ws_, "RepList", 3, T(text), kReportSearch, prompt_);
     }

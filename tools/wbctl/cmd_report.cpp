@@ -71,9 +71,9 @@ int cmdReport(int argc, char** argv) {
     if (argc < 1 || argv[0][0] == '-') return usage();
     const std::string code = wb::cp874::upper(argv[0]);
     std::map<std::string, std::string> opts;
-    static const char* const kOptions[] = {"--settings", "--user",    "--from",     "--to",
-                                           "--code-from", "--code-to", "--doc-from", "--doc-to",
-                                           "--pdf"};
+    static const char* const kOptions[] = {"--settings", "--user",      "--from",
+                                           "--to",       "--code-from", "--code-to",
+                                           "--doc-from", "--doc-to",    "--pdf"};
     for (int i = 1; i < argc; i += 2) {
         const std::string o = argv[i];
         bool known = false;
@@ -144,7 +144,8 @@ int cmdReport(int argc, char** argv) {
         if (to) values.set("CDAYEND", wb::Value::date(*to));
         auto text = [&](const char* option, const char* name) {
             if (opts.count(option))
-                values.set(name, wb::Value::text(wb::cp874::upper(wb::cp874::fromUtf8(opts[option]))));
+                values.set(name,
+                           wb::Value::text(wb::cp874::upper(wb::cp874::fromUtf8(opts[option]))));
         };
         text("--code-from", "CCODBEG");
         text("--code-to", "CCODEND");
