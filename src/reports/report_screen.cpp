@@ -19,6 +19,7 @@
 #include "reports/report_select.h"
 #include "ui/dialog.h"
 #include "ui/meter.h"
+#include "ui/pdf_print.h"
 #include "ui/qt_canvas.h"
 #include "ui/qt_text.h"
 
@@ -76,7 +77,7 @@ bool chooseReport(TableAccess& access, Prompt& prompt, const QFont* font) {
     Workspace& ws = access.workspace();
     Registry& values = ws.values();
     Registry::Scope scope(values);
-    values.declare("CSEARCH", Value::text(std::string(40, ' ')));
+    values.declare("CSEARCH", Value::text(std::string(40, ' ')));  // 40 characters
     ui::Dialog d(kChooserTitle, 560, 440, nullptr, font, &values);
     bool chosen = false;
     auto choose = [&] {
@@ -93,6 +94,7 @@ bool chooseReport(TableAccess& access, Prompt& prompt, const QFont* font) {
     spec.colour = [](WorkArea& a) { return a.deleted() ? kDeletedRed : int64_t{-1}; };
     spec.doubleClick = choose;
     ui::Browse* list = d.browse("OBROWSE", {4, 4, 272, 160}, spec, &ws);
+    list->setTabKeyNavigation(false);  // Tab leaves the list for the search entry
     auto move = [&](int action) {
         saction(ws, "RepList", action, values.get("CSEARCH").str(), kReportSearch, prompt);
         list->follow();
@@ -164,7 +166,7 @@ class Selection {
         const std::string code = values_.get("CREPCODE").str();
         const std::string form = values_.get("CFORM").str();
         const std::vector<Range> ranges = rangesOf(code, form.empty() ? '5' : form[0]);
-        const int height = 80 + 20 * static_cast<int>(ranges.size());
+        const int height = 130 + 36 * static_cast<int>(ranges.size());
         d_ = std::make_unique<ui::Dialog>(kSelectionTitle, 460, height, nullptr, font_, &values_);
         ui::Dialog& d = *d_;
         d.label("LNAME", {4, 4, 220, 12}, cp874::toUtf8(values_.get("CREPNAME").str()));
@@ -244,7 +246,10 @@ void reportScreen(TableAccess& access, Prompt& prompt, const QFont* font) {
     access.close_all();
     if (!chosen) return;
 
-    QPrinter printer(QPrinter::HighResolution);
+    // The report fonts of the settings are sized in pixels of a 180-dpi printer, as the
+    // ticket forms are, so the page is laid out at that resolution whatever the printer.
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setResolution(ui::kTicketDpi);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setFullPage(true);
     PreviewDevice device(printer);
