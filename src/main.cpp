@@ -19,6 +19,7 @@
 #include "base/registry.h"
 #include "base/sound.h"
 #include "codes/code_browser_screen.h"
+#include "reports/report_screen.h"
 #include "shell/code_tables_screen.h"
 #include "shell/error_screen.h"
 #include "shell/errorsys.h"
@@ -26,7 +27,6 @@
 #include "shell/main_window_screen.h"
 #include "shell/settings_font.h"
 #include "shell/settings_screen.h"
-#include "reports/report_screen.h"
 #include "shell/shell_prompt_screen.h"
 #include "shell/startup.h"
 #include "storage/table_access.h"
@@ -105,8 +105,9 @@ class DesktopHost : public shell::StartupHost {
         shell::QtUserDialogs dialogs(&window, &font_);
         const codes::CodeScreens codeScreens{access_, prompt_, dialogs, &font_};
         shell::registerCodeTableScreens(window.form(), codeScreens);
-        window.form().registerScreen(
-            "REPORT", [this](int, int) { reports::reportScreen(access_, prompt_, &font_); });
+        window.form().registerScreen("REPORT", [this, &codeScreens](int, int) {
+            reports::reportScreen(access_, prompt_, &font_, codes::browserDialog(codeScreens));
+        });
         shell::setMainWindowRunning(true);
         // Without a window manager (a virtual X server) maximising does nothing: take the
         // screen's size first.

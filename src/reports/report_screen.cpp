@@ -7,11 +7,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <cstdlib>
 
 #include "base/cp874.h"
 #include "base/date.h"
 #include "base/registry.h"
 #include "base/text.h"
+#include "codes/code_pick.h"
 #include "documents/proprn.h"
 #include "reports/recorded_document.h"
 #include "reports/report.h"
@@ -123,33 +125,39 @@ struct Range {
     const char* from;
     const char* to;
     bool date = false;
+    int table = 0;  // the code table its picker opens; 0: not a code
 };
 
 std::vector<Range> rangesOf(const std::string& code, char form) {
     const std::string fam = familyOf(code);
     const char n = code.size() >= 5 ? code[4] : '0';
-    const char* party = n == '1' || n == '3' ? "ผู้ขาย" : "ผู้ซื้อ";
+    const bool supplier = n == '1' || n == '2' || (fam == "MON" && n == '3');
+    const char* party = supplier ? "ผู้ขาย" : "ผู้ซื้อ";
+    const int partyTable = supplier ? 1 : 2;
     const Range number{"เลขที่", "CDOCBEG", "CDOCEND"};
     const Range days{"วันที่", "CDAYBEG", "CDAYEND", true};
+    const int listed = code.size() >= 5 ? std::atoi(code.substr(3, 2).c_str()) : 0;
     switch (form) {
         case '1':
+            return {{"รหัส", "CCODBEG", "CCODEND", false, listed >= 1 && listed <= 12 ? listed : 0}};
         case '3':
-            return {{"รหัส", "CCODBEG", "CCODEND"}};
+            return {{"รหัส", "CCODBEG", "CCODEND", false, n == '1' ? 3 : n == '2' ? 1 : 2}};
         case '2':
-            return {{fam == "STK" ? "สินค้า" : party, "CCODBEG", "CCODEND"}, number, days};
+            if (fam == "STK") return {{"สินค้า", "CCODBEG", "CCODEND", false, 3}, number, days};
+            return {{party, "CCODBEG", "CCODEND", false, partyTable}, number, days};
         case '4':
-            return {{"ผู้ขาย", "CCODBEG", "CCODEND"},
-                    {"ผู้ซื้อ", "CCOD2BEG", "CCOD2END"},
-                    {"สินค้า", "CDOCBEG", "CDOCEND"},
+            return {{"ผู้ขาย", "CCODBEG", "CCODEND", false, 1},
+                    {"ผู้ซื้อ", "CCOD2BEG", "CCOD2END", false, 2},
+                    {"สินค้า", "CDOCBEG", "CDOCEND", false, 3},
                     days};
         case '6':
-            return {{"บริษัท", "CCODBEG", "CCODEND"},
-                    {"สินค้า", "CPROBEG", "CPROEND"},
-                    {"คลัง", "CWHOBEG", "CWHOEND"},
+            return {{"บริษัท", "CCODBEG", "CCODEND", false, partyTable},
+                    {"สินค้า", "CPROBEG", "CPROEND", false, 3},
+                    {"คลัง", "CWHOBEG", "CWHOEND", false, 5},
                     number,
                     days};
         case '7':
-            return {{"ผู้จ้าง", "CCODBEG", "CCODEND"}, number, days};
+            return {{"ผู้จ้าง", "CCODBEG", "CCODEND", false, 2}, number, days};
         default:
             return {days};
     }
@@ -159,8 +167,14 @@ std::vector<Range> rangesOf(const std::string& code, char form) {
 // while the report is made.
 class Selection {
   public:
-    Selection(Registry& values, const QFont* font, std::function<void()> printerSetup)
-        : values_(values), font_(font), printerSetup_(std::move(printerSetup)) {}
+    Selection(TableAccess& access, Prompt& prompt, const QFont* font, codes::BrowserDialog pickers,
+              std::function<void()> printerSetup)
+        : access_(access),
+          prompt_(prompt),
+          values_(access.workspace().values()),
+          font_(font),
+          pickers_(std::move(pickers)),
+          printerSetup_(std::move(printerSetup)) {}
 
     bool ask() {
         const std::string code = values_.get("CREPCODE").str();
@@ -173,11 +187,15 @@ class Selection {
         int row = 22;
         for (const Range& r : ranges) {
             d.label(std::string("L") + r.from, {row, 4, 50, 12}, r.label);
-            ui::GetOptions o;
-            if (!r.date) o.picture = "@!";
-            d.get(r.from, {row, 60, 70, 12}, o);
+            for (const char* name : {r.from, r.to}) {
+                ui::GetOptions o;
+                if (!r.date) o.picture = "@!";
+                // A code not in its table opens the table's picker.
+                if (r.table > 0 && pickers_)
+                    o.valid = [this, name, table = r.table] { return pick(table, name); };
+                d.get(name, {row, name == r.from ? 60 : 150, 70, 12}, o);
+            }
             d.label(std::string("L") + r.to, {row, 134, 14, 12}, "ถึง");
-            d.get(r.to, {row, 150, 70, 12}, o);
             row += 18;
         }
         meter_ = d.meter("OACTUAL", {row, 4, 216, 8}, "NACTUAL");
@@ -211,12 +229,22 @@ class Selection {
     }
 
   private:
+    bool pick(int table, const char* name) {
+        std::string code = values_.get(name).str();
+        const codes::CodePicker picker{access_, prompt_, d_->view(), pickers_};
+        const bool ok = picker.pick(table, code, "O" + std::string(name + 1), "detail");
+        values_.set(name, Value::text(code));
+        return ok;
+    }
     void printerSetup() {
         if (printerSetup_) printerSetup_();
     }
 
+    TableAccess& access_;
+    Prompt& prompt_;
     Registry& values_;
     const QFont* font_;
+    codes::BrowserDialog pickers_;
     std::function<void()> printerSetup_;
     std::unique_ptr<ui::Dialog> d_;
     ui::Meter* meter_ = nullptr;
@@ -225,7 +253,8 @@ class Selection {
 
 }  // namespace
 
-void reportScreen(TableAccess& access, Prompt& prompt, const QFont* font) {
+void reportScreen(TableAccess& access, Prompt& prompt, const QFont* font,
+                  codes::BrowserDialog pickers) {
     Workspace& ws = access.workspace();
     Registry& values = ws.values();
     access.close_all();
@@ -253,7 +282,7 @@ void reportScreen(TableAccess& access, Prompt& prompt, const QFont* font) {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setFullPage(true);
     PreviewDevice device(printer);
-    Selection selection(values, font, [&] {
+    Selection selection(access, prompt, font, std::move(pickers), [&] {
         if (QPrinterInfo::availablePrinters().isEmpty()) {
             prompt.info("ไม่พบเครื่องพิมพ์ รายงานบันทึกเป็นแฟ้ม PDF ได้จากหน้าจอแสดงตัวอย่าง", kSelectionTitle);
             return;

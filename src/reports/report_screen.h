@@ -5,18 +5,22 @@
 //
 // reportScreen(access, prompt, font): closes every table, opens REPLIST, shows the chooser
 // ("  กรุณาเลือกรายงานที่ต้องการ": the list, top, bottom, search, OK, cancel; sound 4), then
-// runs the chosen report (reports/report.h) with the selection dialog as its ranges. The
-// report is made once into memory and replayed on the preview and the printer.
+// runs the chosen report (reports/report.h) with the selection dialog as its ranges. A code
+// range's entries are upper case and, with `pickers` given, a code not in its table opens
+// that table's picker in `pickers`. The report is made once into memory and replayed on
+// the preview and the printer.
 // Thread rule: user-interface thread only.
 #pragma once
 
 #include "base/prompt.h"
+#include "codes/code_pick.h"
 #include "storage/table_access.h"
 
 class QFont;
 
 namespace wb::reports {
 
-void reportScreen(TableAccess& access, Prompt& prompt, const QFont* font = nullptr);
+void reportScreen(TableAccess& access, Prompt& prompt, const QFont* font = nullptr,
+                  codes::BrowserDialog pickers = {});
 
 }  // namespace wb::reports

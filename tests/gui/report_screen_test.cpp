@@ -15,6 +15,7 @@
 #include "storage/table_access.h"
 #include "support/scripted_prompt.h"
 #include "ui/dialog.h"
+#include "ui/entry_field.h"
 
 namespace wb::guitest {
 namespace {
@@ -25,7 +26,7 @@ class ReportScreenTest : public ::testing::Test {
         char tmpl[] = "/tmp/wb_repgui_XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        for (const char* t : {"REPLIST", "PRODUCT"})
+        for (const char* t : {"REPLIST", "PRODUCT", "UNIT"})
             dbf::DbfTable::create(dir_ + "/" + t + ".DBF",
                                   catalogue::dbfFields(*catalogue::findTable(t)));
         Rows("REPLIST", {{"COD01", "SUPPLIERS"}, {"COD03", T("รายการรหัสสินค้า")}});
@@ -91,6 +92,34 @@ TEST_F(ReportScreenTest, ChooseSelectAndPreview) {
     EXPECT_EQ(chosenName, "  ส่วนการจัดทำรายงาน");
     EXPECT_TRUE(prompt_.messages().empty()) << prompt_.messages().front().text;
     EXPECT_EQ(ws.area("RepList"), nullptr);  // every table closed
+}
+
+TEST_F(ReportScreenTest, ACodeNotInItsTableOpensThePicker) {
+    Workspace ws(reg_);
+    TableAccess access(ws, prompt_);
+    int pickers = 0;
+    std::string picked;
+    whenModal<ui::Dialog>([&](ui::Dialog* chooser) {
+        typeText(chooser->control("OSEARCH"), std::string("cod03"));
+        whenModal<ui::Dialog>([&](ui::Dialog* selection) {
+            reg_.set("CCODBEG", Value::text("ZZ"));
+            selection->refreshAll();
+            auto* from = qobject_cast<ui::EntryField*>(selection->control("OCODBEG"));
+            ASSERT_NE(from, nullptr);
+            selection->leaveField(from);
+            picked = reg_.get("CCODBEG").str();
+            Click(selection, "OBTN_CANCEL");
+        });
+        Click(chooser, "OBTN_FIND");
+        Click(chooser, "OBTN_OK");
+    });
+    reports::reportScreen(access, prompt_, nullptr, [&](codes::CodeBrowser& b) {
+        ++pickers;
+        b.cgotop(1);  // the last product
+        b.accept();
+    });
+    EXPECT_EQ(pickers, 1);
+    EXPECT_EQ(picked.substr(0, 3), "P03");
 }
 
 TEST_F(ReportScreenTest, CancellingTheChooserRunsNothing) {
