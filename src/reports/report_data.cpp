@@ -45,7 +45,10 @@ std::string text(WorkArea& a, int field) {
 // A code table of the catalogue opened shared under its own name, in code order.
 bool openCode(DataEnv& env, const std::string& name, const std::string& alias = {}) {
     const cat::TableDef* t = cat::findTable(name);
-    if (!t) raise(EG_ARG, "REPORT", 3, "no table " + name);
+    if (!t || t->kind != cat::Kind::Code) {
+        env.prompt.stop("ไม่พบแฟ้ม " + cp874::toUtf8(name), "ส่วนการเปิดแฟ้ม");
+        return false;
+    }
     Workspace& ws = env.access.workspace();
     ws.select(0);
     return env.access.open(dirOf(ws.values(), t->dir), std::string(t->file),

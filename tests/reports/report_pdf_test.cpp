@@ -121,5 +121,36 @@ TEST_F(ReportPdfTest, GroupTotalsOfTheWeighingReportBySupplierEqualTheTicketSums
     EXPECT_EQ(text.find("777,777"), std::string::npos);
 }
 
+TEST_F(ReportPdfTest, RefusalsLeaveNoFile) {
+    const std::string ini = "--settings '" + dir_ + "/site/RIGEL.INI' ";
+    const std::string pdf = dir_ + "/x.pdf";
+    struct Case {
+        const char* name;
+        std::string command;
+        int code;
+    };
+    const Case cases[] = {
+        {"wrong password",
+         "WB_PASSWORD=9999 " WBCTL_PATH " report COD03 " + ini + "--user ADMIN --pdf '" + pdf +
+             "' 2>/dev/null",
+         1},
+        {"no such definition", Wbctl("report COD99 " + ini + "--user ADMIN --pdf '" + pdf + "'"),
+         1},
+        {"not a code table", Wbctl("report XYZ01 " + ini + "--user ADMIN --pdf '" + pdf + "'"), 1},
+        {"bad date",
+         Wbctl("report COD03 " + ini + "--user ADMIN --from 31/02/2027 --pdf '" + pdf + "'"), 2},
+        {"no pdf", Wbctl("report COD03 " + ini + "--user ADMIN"), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunCommand(c.command).code, c.code);
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+    }
+    // The code list of a new installation is made.
+    ASSERT_EQ(RunCommand(Wbctl("report cod03 " + ini + "--user admin --pdf '" + pdf + "'")).code,
+              0);
+    EXPECT_NE(RunCommand("pdftotext '" + pdf + "' -").out.find("P01"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace wb::reports::testing
