@@ -189,7 +189,18 @@ class Selection {
             d.label(std::string("L") + r.from, {row, 4, 50, 12}, r.label);
             for (const char* name : {r.from, r.to}) {
                 ui::GetOptions o;
-                if (!r.date) o.picture = "@!";
+                // Document numbers take digits, codes are upper case.
+                const bool number = std::string(r.from) == "CDOCBEG" && r.table == 0;
+                if (!r.date) o.picture = number ? "999999" : "@!";
+                // A short number means the document of that number: "12" is 000012.
+                if (number)
+                    o.valid = [this, name] {
+                        std::string v(trimBlanks(values_.get(name).str()));
+                        if (!v.empty() && v.size() < 6) v.insert(0, 6 - v.size(), '0');
+                        values_.set(name, Value::text(v));
+                        d_->view().refresh("O" + std::string(name + 1));
+                        return true;
+                    };
                 // A code not in its table opens the table's picker.
                 if (r.table > 0 && pickers_)
                     o.valid = [this, name, table = r.table] { return pick(table, name); };
