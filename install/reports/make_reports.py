@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # Run from this folder: python3 make_reports.py .
-# Writes the report definitions of a new installation (code page 874, CR LF) and the
-# REPLIST rows file.
+# Writes the report definitions of a new installation (code page 874, CR LF). The first line
+# of each file, "* name", names the report in REPLIST when wbctl init installs it.
 import os, sys
 out = sys.argv[1]
 W = 740  # right edge, hundredths of an inch
@@ -291,5 +291,3 @@ write("GLR01", "รายงานสรุปยอด",
 for f in os.listdir(out):
     for i, l in enumerate(open(os.path.join(out, f), "rb").read().split(b"\r\n")):
         if len(l) > 200: print("too long", f, i + 1, len(l))
-with open(os.path.join(out, "REPLIST.txt.rows"), "w") as r:
-    pass
