@@ -22,6 +22,7 @@
 #include "codes/code_browser_screen.h"
 #include "entries/production_screen.h"
 #include "maint/maint_screen.h"
+#include "reports/report_screen.h"
 #include "shell/code_tables_screen.h"
 #include "shell/money_menu_screen.h"
 #include "shell/error_screen.h"
@@ -113,6 +114,9 @@ class DesktopHost : public shell::StartupHost {
         entries::registerProductionScreen(window.form(), codeScreens);
         shell::registerMoneyScreens(window.form(), codeScreens);
         maint::registerMaintScreens(window.form(), codeScreens);
+        window.form().registerScreen("REPORT", [this, &codeScreens](int, int) {
+            reports::reportScreen(access_, prompt_, &font_, codes::browserDialog(codeScreens));
+        });
         shell::setMainWindowRunning(true);
         // Without a window manager (a virtual X server) maximising does nothing: take the
         // screen's size first.

@@ -97,7 +97,7 @@ bool TableAccess::add_rec(int seconds) {
 }
 
 bool TableAccess::makeIndex(WorkArea& area, const std::string& ntxPath, const std::string& key,
-                            bool rebuild) {
+                            bool rebuild, bool keepStoredKey) {
     if (area.shared()) {
         // No station may write while the keys are read: hold the file lock for the build.
         const double start = clock_.elapsed();
@@ -119,8 +119,8 @@ bool TableAccess::makeIndex(WorkArea& area, const std::string& ntxPath, const st
         }
     } unlockAfter{area};
     std::string useKey = key;
-    if (rebuild) {
-        // An existing index keeps the key it was made with.
+    if (rebuild && keepStoredKey) {
+        // An index repaired behind a shared open keeps the key it was made with.
         try {
             if (auto found = fsname::resolve(ntxPath)) {
                 NtxIndex old;
@@ -151,7 +151,7 @@ bool TableAccess::addIndexOrRebuild(WorkArea& area, const std::string& ntxPath,
     }
     // Made before the table was packed (a rebuild cut short): its record numbers are the old
     // ones, so it is made again before anyone uses it.
-    if (!makeIndex(area, ntxPath, key, true)) return false;
+    if (!makeIndex(area, ntxPath, key, true, true)) return false;
     area.addIndex(ntxPath);
     return true;
 }
@@ -188,7 +188,7 @@ bool TableAccess::opentrk(const std::string& path, const std::string& file,
     try {
         for (int i = 0; i < 3; ++i) {
             const std::string ntx = fileIn(path, names[i], ".NTX");
-            if (!exists(ntx) && !makeIndex(a, ntx, keys[i], false)) {
+            if (!exists(ntx) && !makeIndex(a, ntx, keys[i], false, false)) {
                 closeAfterFailure(a.number());
                 prompt_.stop(kCannotOpen + shown, kOpenTrkTitle);
                 return false;
@@ -234,7 +234,9 @@ bool TableAccess::open(const std::string& path, const std::string& file, const s
     const std::string ntx = fileIn(path, index, ".NTX");
     const bool present = exists(ntx);
     try {
-        if ((!present || exclusive) && !makeIndex(a, ntx, key, present)) {
+        // An exclusive open orders the table by the key its caller names (a report changes it
+        // from one run to the next); a shared open keeps whatever key the file holds.
+        if ((!present || exclusive) && !makeIndex(a, ntx, key, present, false)) {
             closeAfterFailure(a.number());
             prompt_.stop(kCannotOpen + display, kOpenTitle);
             return false;

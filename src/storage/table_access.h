@@ -22,9 +22,9 @@
 //     released and the table's area selected.
 //   open(path, file, key, exclusive, display, index, alias): any other table with its one
 //     index. A missing index is created with `key`, and so is one made before the table was
-//     last packed (opentrk too); an exclusive open rebuilds the index.
-//     An existing index keeps the key stored in it whatever `key` says (an exclusive rebuild
-//     too), unless the stored one cannot be read or does not fit the table.
+//     last packed (opentrk too); an exclusive open rebuilds the index with `key`.
+//     A shared open of an existing index keeps the key stored in it whatever `key` says (a
+//     repair of a stale one too), unless the stored one cannot be read or does not fit.
 //   consec(code, mode): the running number of `code` in CONSEC (in CDRV1): "R" looks at it,
 //     "W" takes it under the record lock (CSNO + 1 stored and committed). Six digits, the
 //     last six of a longer number; "000000" when none could be had. The CONSEC area is
@@ -80,7 +80,7 @@ class TableAccess {
     bool retry(int seconds, Try attempt);
     WorkArea& currentArea();
     bool makeIndex(WorkArea& area, const std::string& ntxPath, const std::string& key,
-                   bool rebuild);
+                   bool rebuild, bool keepStoredKey);
     bool addIndexOrRebuild(WorkArea& area, const std::string& ntxPath, const std::string& key);
     void closeAfterFailure(int area);
 

@@ -152,20 +152,25 @@ TEST_F(OpenTest, OpenCreatesAMissingIndexAndTheNextExclusiveOpenRebuildsIt) {
     ExpectIndexMatchesTable("FARMER", "FARMER");
 }
 
-TEST_F(OpenTest, AnExistingIndexKeepsItsStoredKey) {
+TEST_F(OpenTest, ASharedOpenKeepsTheStoredKeyAndAnExclusiveOneTakesTheCallersKey) {
     Create("ORACC");
     Fill("ORACC", {{{"CODE", Text("PO2")}, {"COMPANY", Text("C1")}, {"PRODUCT", Text("P1")}},
                    {{"CODE", Text("PO1")}, {"COMPANY", Text("C2")}, {"PRODUCT", Text("P1")}}});
     Index("ORACC", "ORACC", "COMPANY+PRODUCT+CODE");
-    for (bool exclusive : {false, true}) {
-        SCOPED_TRACE(exclusive ? "exclusive" : "shared");
-        ASSERT_TRUE(
-            access_->open(dir_ + "/", "ORACC", "code", exclusive, "ใบสั่งซื้อ", "ORACC", "STATUS"));
-        WorkArea& o = *ws_->current();
-        EXPECT_EQ(o.indexKey(1), "COMPANY+PRODUCT+CODE");
-        EXPECT_EQ(Order(o), (std::vector<uint32_t>{1, 2}));
-        ws_->closeAll();
-    }
+    // The order status screen names "code" but must keep the file's key.
+    ASSERT_TRUE(access_->open(dir_ + "/", "ORACC", "code", false, "ใบสั่งซื้อ", "ORACC", "STATUS"));
+    EXPECT_EQ(ws_->current()->indexKey(1), "COMPANY+PRODUCT+CODE");
+    EXPECT_EQ(Order(*ws_->current()), (std::vector<uint32_t>{1, 2}));
+    ws_->closeAll();
+    // An exclusive open rebuilds with the key named, one run after another.
+    ASSERT_TRUE(access_->open(dir_ + "/", "ORACC", "code", true, "ใบสั่งซื้อ", "ORACC"));
+    EXPECT_EQ(ws_->current()->indexKey(1), "code");
+    EXPECT_EQ(Order(*ws_->current()), (std::vector<uint32_t>{2, 1}));
+    ws_->closeAll();
+    ASSERT_TRUE(
+        access_->open(dir_ + "/", "ORACC", "COMPANY+PRODUCT+CODE", true, "ใบสั่งซื้อ", "ORACC"));
+    EXPECT_EQ(Order(*ws_->current()), (std::vector<uint32_t>{1, 2}));
+    ws_->closeAll();
     // An index that cannot be read is made again from the key named.
     std::ofstream(Path("ORACC.NTX"), std::ios::trunc) << "not an index";
     ASSERT_TRUE(access_->open(dir_ + "/", "ORACC", "code", true, "ใบสั่งซื้อ", "ORACC"));

@@ -5,7 +5,8 @@
 // files, one running-number record per document kind starting at 1, the first user with
 // full rights, and the settings file RIGEL.INI holding every setting (its default, and the
 // folders of the new installation), the pictures and sounds of a new installation in
-// CODES/library/ and CODES/sounds/, and the ticket forms in CODES/. --demo adds a small Thai data
+// CODES/library/ and CODES/sounds/, the ticket forms and the report definitions (with their
+// REPLIST rows) in CODES/. --demo adds a small Thai data
 // set to the code tables. Refuses (exit 1, nothing changed) when DIR already holds a settings file
 // or any of the tables, so an existing installation is never overwritten, and when DIR's path is
 // not ASCII: the settings file is code page 874 and the program uses its folder names as the file
@@ -30,6 +31,7 @@
 #include "base/registry.h"
 #include "commands.h"
 #include "installation.h"
+#include "reports/report_install.h"
 #include "shell/settings.h"
 #include "shell/startup_media.h"
 #include "storage/catalogue.h"
@@ -265,6 +267,14 @@ int cmdInit(int argc, char** argv) {
             emp.commit();
         }
         if (demo) wb::demo::addDemoData(inst.codes);
+        {
+            // Report definitions and their REPLIST rows, before the indexes are built.
+            std::string why;
+            const std::string from = std::filesystem::path(wb::shell::mediaFolder("/proc/self/exe"))
+                                         .parent_path() / "reports";
+            if (!wb::reports::installReports(inst.codes, from, &why))
+                wb::raise(wb::EG_CREATE, "WBCTL", 4, why, "init");
+        }
 
         for (const cat::TableDef& t : cat::tables()) {
             if (!permanent(t)) continue;

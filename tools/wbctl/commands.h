@@ -16,5 +16,6 @@ int cmdPrint(int argc, char** argv);
 int cmdBalances(int argc, char** argv);
 int cmdBackup(int argc, char** argv);
 int cmdRestore(int argc, char** argv);
+int cmdReport(int argc, char** argv);
 
 }  // namespace wbctl

@@ -43,6 +43,9 @@ const Command kCommands[] = {
      "backup set"},
     {"restore", wbctl::cmdRestore,
      "restore --settings FILE [--set 1|2] [--name BASE] [--overwrite]   merge a backup set back"},
+    {"report", wbctl::cmdReport,
+     "report CODE --settings FILE --user CODE [--from DATE --to DATE] [--code-from C --code-to C] "
+     "[--doc-from N --doc-to N] --pdf OUT.pdf   make a report as a PDF file"},
 };
 
 int usage() {
