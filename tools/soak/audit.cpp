@@ -74,11 +74,22 @@ std::map<std::string, Doc> readNumbered(const std::string& dataDir, const std::s
         t.read(rec);
         ++r.documents;
         const std::string no = trimRight(std::string(t.raw(ticket)));
-        Doc d{rec, stat >= 0 ? trimRight(std::string(t.raw(stat))) : "", t.deleted(),
-              !sealed || sealVerifies(t)};
-        if (!d.sealOk)
+        Doc d{rec, stat >= 0 ? trimRight(std::string(t.raw(stat))) : "", t.deleted(), true};
+        if (no.empty()) {
+            // Appended and then cut off before its number was written.
+            r.leftovers.push_back(table + " record " + std::to_string(rec) +
+                                  ": a record without a number, left by a save cut off");
+            continue;
+        }
+        if (sealed && d.stat.empty()) {
+            // Numbered, then cut off before the weighing was written: never sealed.
+            r.leftovers.push_back(table + " " + no + " (record " + std::to_string(rec) +
+                                  "): numbered but never written, left by a save cut off");
+        } else if (sealed && !sealVerifies(t)) {
+            d.sealOk = false;
             r.faults.push_back(table + " " + no + " (record " + std::to_string(rec) +
                                "): its seal does not verify");
+        }
         auto [it, fresh] = docs.emplace(no, d);
         if (!fresh)
             r.faults.push_back(table + " " + no + ": the number is used by records " +
@@ -101,7 +112,46 @@ std::map<std::string, Doc> readNumbered(const std::string& dataDir, const std::s
     return docs;
 }
 
+double after(const std::string& line, const std::string& word) {
+    const size_t at = line.find(word);
+    return at == std::string::npos ? 0 : std::strtod(line.c_str() + at + word.size(), nullptr);
+}
+
 }  // namespace
+
+std::vector<std::string> documentsOf(const std::string& dataDir, const std::string& difference) {
+    const double gap =
+        std::fabs(after(difference, "stored ") - after(difference, "from the documents "));
+    std::vector<std::string> found;
+    if (gap < 0.005) return found;
+    const std::pair<const char*, std::vector<const char*>> where[] = {
+        {"WDATA1", {"QTY", "DRCR", "CLEAR"}}, {"WDATA2", {"QTY", "DRCR", "CLEAR"}},
+        {"WDATA3", {"QTY", "DRCR", "CLEAR"}}, {"WDATA4", {"QTY", "DRCR", "CLEAR"}},
+        {"MONEY3", {"AMOUNT"}},               {"MONEY4", {"AMOUNT"}},
+        {"DETAIL3", {"QTY"}}};
+    for (const auto& [table, fields] : where) {
+        std::optional<std::string> path = wb::fsname::findFile(dataDir, std::string(table) + ".DBF");
+        DbfTable t;
+        if (!path || t.open(*path, wb::dbf::OpenMode::Shared, wb::dbf::Access::ReadOnly) !=
+                         wb::dbf::OpenStatus::Ok)
+            continue;
+        const int no = t.fieldIndex(std::string(table) == "DETAIL3" ? "DOC_NO" : "TICKET");
+        const uint32_t n = t.recordCount();
+        for (uint32_t rec = 1; rec <= n; ++rec) {
+            t.read(rec);
+            for (const char* f : fields) {
+                const int i = t.fieldIndex(f);
+                if (i >= 0 && std::fabs(std::fabs(t.get(i).num()) - gap) < 0.005) {
+                    found.push_back(std::string(table) + " " +
+                                    (no >= 0 ? trimRight(std::string(t.raw(no))) : "") +
+                                    " (record " + std::to_string(rec) + ", " + f + ")");
+                    break;
+                }
+            }
+        }
+    }
+    return found;
+}
 
 AuditResult audit(const std::string& dataDir, const std::vector<std::string>& journals) {
     AuditResult r;

@@ -9,7 +9,8 @@
 // Totals that disagree with the documents after kills are cut-off postings: a station
 // killed between a document's record and its postings (there is no transaction across
 // records). They are listed and allowed, at most three per kill (stock, party, settled
-// amount); without kills every total must agree. So are number gaps, at most one per kill.
+// amount); without kills every total must agree. So are number gaps and records appended
+// without their number (audit.h), at most one of each per kill.
 // Exit 0 when everything holds, 1 otherwise, 2 for bad usage.
 #include <signal.h>
 #include <sys/stat.h>
@@ -193,15 +194,21 @@ int main(int argc, char** argv) {
     std::printf("documents read %ld, journalled saves checked %ld, number gaps %ld\n", a.documents,
                 a.journalled, a.gaps);
     for (const std::string& g : a.gapNotes) std::printf("  gap: %s\n", g.c_str());
+    for (const std::string& l : a.leftovers) std::printf("  cut-off save: %s\n", l.c_str());
     for (const std::string& f : a.faults) std::printf("FAULT %s\n", f.c_str());
     std::printf("wbctl check: %s (%s)\n", checkRc == 0 ? "ok" : "FAULT", checkOut.c_str());
-    for (const std::string& d : diffs) std::printf("  cut-off posting: %s\n", d.c_str());
+    for (const std::string& d : diffs) {
+        std::printf("  cut-off posting: %s\n", d.c_str());
+        for (const std::string& doc : soak::documentsOf(o.dir + "/DATA", d))
+            std::printf("    of the document %s\n", doc.c_str());
+    }
     std::printf("balances: %zu total(s) differ from the documents (%s)\n", diffs.size(),
                 balOut.c_str());
 
     bool ok = a.faults.empty() && checkRc == 0 && failures == 0 && balancesRead;
-    if (kills == 0 && (!diffs.empty() || a.gaps > 0)) ok = false;
-    if (diffs.size() > 3u * static_cast<size_t>(kills) || a.gaps > kills) ok = false;
+    const size_t k = static_cast<size_t>(kills);
+    if (diffs.size() > 3 * k || static_cast<size_t>(a.gaps) > k || a.leftovers.size() > k)
+        ok = false;
     std::printf("%s\n", ok ? "SOAK PASSED" : "SOAK FAILED");
     return ok ? 0 : 1;
 }
