@@ -1,0 +1,95 @@
+// A weighbridge PC that loses power in the middle of a save: wbctl weigh killed before each
+// one of the writes its save makes in turn (the ticket record, its index pages, each
+// posting, an index page split), and a disk that fills up during a save. After each: every
+// table and index is sound, no ticket is duplicated, what the totals lack is exactly the
+// postings of the ticket that was being saved, and the station finishes the truck when it
+// is started again.
+#include <string>
+
+#include "proof/proof_fixture.h"
+
+namespace wb::testing {
+namespace {
+
+constexpr const char* kIn = "--truck T1 --weight 20000 --party S001 --product P01 --whouse W01 "
+                            "--unit KG";
+constexpr const char* kOut = "--truck T1 --weight 5000 --price 10 --drcr 150000";
+// Net 15000 kg on account at 10: the totals a cut-off weigh-out can lack.
+bool PostingOfTheTicket(double d) { return d == 15000 || d == 150000; }
+
+TEST_F(ProofTest, AWeighOutKilledBeforeAnyOfItsWritesLosesNothingAndIsFinishedOnRestart) {
+    ASSERT_EQ(Weigh(base_, kIn).code, 0);
+    const int writes = Writes(Copy("count"), kOut);
+    ASSERT_GT(writes, 5);
+    for (int k = 1; k <= writes; ++k) {
+        SCOPED_TRACE("killed before write " + std::to_string(k) + " of " + std::to_string(writes));
+        const std::string site = Copy("crash");
+        Outcome killed = KilledAt(k, site, kOut);
+        ASSERT_NE(killed.code, 0);
+        ExpectSound(site);
+        EXPECT_EQ(Count(Dump(site, "WDATA1"), "000001"), 1);
+        for (double d : Differences(site)) EXPECT_TRUE(PostingOfTheTicket(d)) << d;
+
+        // Started again, the operator weighs the truck out, unless the ticket was finished.
+        Outcome again = Weigh(site, kOut);
+        EXPECT_EQ(again.code, 0) << again.err;
+        ExpectSound(site);
+        const std::string tickets = Dump(site, "WDATA1");
+        EXPECT_EQ(Count(tickets, "000001"), 1);
+        for (double d : Differences(site)) EXPECT_TRUE(PostingOfTheTicket(d)) << d;
+    }
+}
+
+// The weigh-in that first splits a page of the ticket table's indexes, killed before each
+// of its writes: no index is left unreadable or out of step with the table.
+TEST_F(ProofTest, AWeighInKilledInTheMiddleOfAnIndexSplitLeavesEveryIndexSound) {
+    int usual = 0, splitAt = 0;
+    for (int n = 1; n <= 120 && !splitAt; ++n) {
+        const std::string args = "--truck T" + std::to_string(n) + " --weight 20000 --party S001";
+        Copy("before");
+        const int w = Writes(base_, args);
+        if (n == 2) usual = w;
+        if (n > 2 && w > usual + 1) splitAt = n;
+    }
+    ASSERT_GT(splitAt, 0) << "no weigh-in split an index page";
+    const std::string before = dir_ + "/before";
+    const std::string args = "--truck T" + std::to_string(splitAt) + " --weight 20000 --party S001";
+    const int writes = Writes(Copy("count", before), args);
+    for (int k = 1; k <= writes; ++k) {
+        SCOPED_TRACE("killed before write " + std::to_string(k) + " of " + std::to_string(writes));
+        const std::string site = Copy("crash", before);
+        ASSERT_NE(KilledAt(k, site, args).code, 0);
+        ExpectSound(site);
+        Outcome again = Weigh(site, args);
+        EXPECT_EQ(again.code, 0) << again.err;
+        ExpectSound(site);
+        EXPECT_TRUE(Differences(site).empty());
+    }
+}
+
+// A disk that fills up part way through a weigh-out: a Thai message, nothing unreadable, the
+// weigh-in already saved still there, and the truck weighed out once there is room again.
+TEST_F(ProofTest, AFullDiskDuringAWeighOutSaysSoInThaiAndLosesNothingSaved) {
+    ASSERT_EQ(Weigh(base_, kIn).code, 0);
+    int refused = 0;
+    for (long limit = 512; limit <= 64 * 1024; limit += 512) {
+        SCOPED_TRACE("writes past " + std::to_string(limit) + " bytes fail");
+        const std::string site = Copy("full");
+        Outcome full = DiskFullAt(limit, site, kOut);
+        if (full.code == 0) continue;  // no write reached that far
+        ++refused;
+        EXPECT_TRUE(HasThai(full.err)) << full.err;
+        ExpectSound(site);
+        const std::string tickets = Dump(site, "WDATA1");
+        EXPECT_EQ(Count(tickets, "000001"), 1);
+        EXPECT_NE(tickets.find("20000"), std::string::npos);  // the weigh-in is kept
+        for (double d : Differences(site)) EXPECT_TRUE(PostingOfTheTicket(d)) << d;
+        Outcome again = Weigh(site, kOut);
+        EXPECT_EQ(again.code, 0) << again.err;
+        ExpectSound(site);
+    }
+    EXPECT_GT(refused, 0);
+}
+
+}  // namespace
+}  // namespace wb::testing
