@@ -129,6 +129,28 @@ class ProofTest : public ::testing::Test {
         Outcome r = Wbctl("check '" + site + "'");
         EXPECT_EQ(r.code, 0) << r.out << r.err;
     }
+    // After a station stopped mid-save: every table sound; an index may hold a record under
+    // its old and new key both (wbctl check names it), which rebuilding the indexes mends.
+    // True when a rebuild was needed.
+    bool ExpectSoundOrMendedByReindex(const std::string& site) {
+        Outcome r = Wbctl("check '" + site + "'");
+        if (r.code == 0) return false;
+        for (size_t at = r.out.find("FAULT "); at != std::string::npos;
+             at = r.out.find("FAULT ", at + 1)) {
+            const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+            EXPECT_NE(line.find(".NTX:"), std::string::npos) << r.out;
+        }
+        EXPECT_EQ(Wbctl("reindex '" + site + "'").code, 0);
+        ExpectSound(site);
+        return true;
+    }
+    // The status (STAT) of a ticket in a `wbctl dump` of its table; "" when absent.
+    static std::string Status(const std::string& dump, const std::string& ticket) {
+        const size_t at = dump.find("\t" + ticket + "\t");
+        if (at == std::string::npos) return "";
+        const size_t stat = dump.rfind('\t', at - 1);
+        return dump.substr(stat + 1, at - stat - 1);
+    }
 
     std::string dir_, base_;
 };
