@@ -48,17 +48,29 @@ TEST_F(ProofTest, AWeighOutKilledBeforeAnyOfItsWritesLosesNothingAndIsFinishedOn
 // The weigh-in that first splits a page of the ticket table's indexes, killed before each
 // of its writes: no index is left unreadable or out of step with the table.
 TEST_F(ProofTest, AWeighInKilledInTheMiddleOfAnIndexSplitLeavesEveryIndexSound) {
-    int usual = 0, splitAt = 0;
-    for (int n = 1; n <= 120 && !splitAt; ++n) {
-        const std::string args = "--truck T" + std::to_string(n) + " --weight 20000 --party S001 --product P01 --whouse W01 --unit KG";
+    // Weigh trucks in until one makes the ticket table's indexes grow: that one split pages.
+    auto indexBytes = [this] {
+        uintmax_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(base_ + "/DATA"))
+            if (e.path().filename().string().rfind("WDATA1", 0) == 0 &&
+                e.path().extension() == ".NTX")
+                n += e.file_size();
+        return n;
+    };
+    auto weighIn = [](int n) {
+        return "--truck T" + std::to_string(n) +
+               " --weight 20000 --party S001 --product P01 --whouse W01 --unit KG";
+    };
+    int splitAt = 0;
+    for (int n = 1; n <= 200 && !splitAt; ++n) {
         Copy("before");
-        const int w = Writes(base_, args);
-        if (n == 2) usual = w;
-        if (n > 2 && w > usual + 1) splitAt = n;
+        const uintmax_t size = indexBytes();
+        ASSERT_EQ(Weigh(base_, weighIn(n)).code, 0);
+        if (indexBytes() > size) splitAt = n;
     }
-    ASSERT_GT(splitAt, 0) << "no weigh-in split an index page";
+    ASSERT_GT(splitAt, 1) << "no weigh-in split an index page";
+    const std::string args = weighIn(splitAt);
     const std::string before = dir_ + "/before";
-    const std::string args = "--truck T" + std::to_string(splitAt) + " --weight 20000 --party S001 --product P01 --whouse W01 --unit KG";
     const int writes = Writes(Copy("count", before), args);
     for (int k = 1; k <= writes; ++k) {
         SCOPED_TRACE("killed before write " + std::to_string(k) + " of " + std::to_string(writes));
