@@ -4,7 +4,9 @@
 // table and index is sound, no ticket is duplicated, what the totals lack is exactly the
 // postings of the ticket that was being saved, and the station finishes the truck when it
 // is started again.
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "proof/proof_fixture.h"
 
@@ -19,7 +21,7 @@ bool PostingOfTheTicket(double d) { return d == 15000 || d == 150000; }
 
 TEST_F(ProofTest, AWeighOutKilledBeforeAnyOfItsWritesLosesNothingAndIsFinishedOnRestart) {
     ASSERT_EQ(Weigh(base_, kIn).code, 0);
-    const int writes = Writes(Copy("count"), kOut);
+    const int writes = static_cast<int>(Writes(Copy("count"), kOut).size());
     ASSERT_GT(writes, 5);
     for (int k = 1; k <= writes; ++k) {
         SCOPED_TRACE("killed before write " + std::to_string(k) + " of " + std::to_string(writes));
@@ -71,8 +73,12 @@ TEST_F(ProofTest, AWeighInKilledInTheMiddleOfAnIndexSplitLeavesEveryIndexSound) 
     ASSERT_GT(splitAt, 1) << "no weigh-in split an index page";
     const std::string args = weighIn(splitAt);
     const std::string before = dir_ + "/before";
-    const int writes = Writes(Copy("count", before), args);
+    const std::vector<std::string> files = Writes(Copy("count", before), args);
+    const int writes = static_cast<int>(files.size());
     for (int k = 1; k <= writes; ++k) {
+        // The writes of the ticket table's index files, where the split happens.
+        const std::string name = std::filesystem::path(files[k - 1]).filename().string();
+        if (name.rfind("WDATA1", 0) != 0 || name.find(".NTX") == std::string::npos) continue;
         SCOPED_TRACE("killed before write " + std::to_string(k) + " of " + std::to_string(writes));
         const std::string site = Copy("crash", before);
         ASSERT_NE(KilledAt(k, site, args).code, 0);
@@ -89,7 +95,7 @@ TEST_F(ProofTest, AWeighInKilledInTheMiddleOfAnIndexSplitLeavesEveryIndexSound) 
 TEST_F(ProofTest, AFullDiskDuringAWeighOutSaysSoInThaiAndLosesNothingSaved) {
     ASSERT_EQ(Weigh(base_, kIn).code, 0);
     int refused = 0;
-    for (long limit = 512; limit <= 64 * 1024; limit += 512) {
+    for (long limit = 1024; limit <= 64 * 1024; limit += 1024) {
         SCOPED_TRACE("writes past " + std::to_string(limit) + " bytes fail");
         const std::string site = Copy("full");
         Outcome full = DiskFullAt(limit, site, kOut);

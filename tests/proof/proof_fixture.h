@@ -55,17 +55,22 @@ class ProofTest : public ::testing::Test {
     Outcome Weigh(const std::string& site, const std::string& args, int kind = 1) {
         return Shell("WB_PASSWORD=s3cret '" WBCTL_PATH "' " + WeighArgs(site, args, kind));
     }
-    // The number of pwrite calls the command makes.
-    int Writes(const std::string& site, const std::string& args, int kind = 1) {
+    // The file of each pwrite call the command makes, in order.
+    std::vector<std::string> Writes(const std::string& site, const std::string& args,
+                                    int kind = 1) {
         const std::string trace = dir_ + "/trace";
-        Outcome r = Shell("WB_PASSWORD=s3cret strace -f -qq -o '" + trace +
-                      "' -e trace=pwrite64 '" WBCTL_PATH "' " + WeighArgs(site, args, kind));
+        Outcome r = Shell("WB_PASSWORD=s3cret strace -f -qq -y -o '" + trace +
+                          "' -e trace=pwrite64 '" WBCTL_PATH "' " + WeighArgs(site, args, kind));
         EXPECT_EQ(r.code, 0) << r.err;
         std::ifstream f(trace);
-        int n = 0;
-        for (std::string line; std::getline(f, line);)
-            if (line.find("pwrite64(") != std::string::npos) ++n;
-        return n;
+        std::vector<std::string> files;
+        for (std::string line; std::getline(f, line);) {
+            const size_t at = line.find("pwrite64("), open = line.find('<', at), close =
+                                                                              line.find('>', open);
+            if (at != std::string::npos && open != std::string::npos && close != std::string::npos)
+                files.push_back(line.substr(open + 1, close - open - 1));
+        }
+        return files;
     }
     // The command killed as it enters its k-th pwrite.
     Outcome KilledAt(int k, const std::string& site, const std::string& args, int kind = 1) {
