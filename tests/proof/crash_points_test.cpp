@@ -13,11 +13,14 @@
 namespace wb::testing {
 namespace {
 
-constexpr const char* kIn = "--truck T1 --weight 20000 --party S001 --product P01 --whouse W01 "
-                            "--unit KG";
+constexpr const char* kIn =
+    "--truck T1 --weight 20000 --party S001 --product P01 --whouse W01 "
+    "--unit KG";
 constexpr const char* kOut = "--truck T1 --weight 5000 --price 10 --drcr 150000";
 // Net 15000 kg on account at 10: the totals a cut-off weigh-out can lack.
-bool PostingOfTheTicket(double d) { return d == 15000 || d == 150000; }
+bool PostingOfTheTicket(double d) {
+    return d == 15000 || d == 150000;
+}
 
 TEST_F(ProofTest, AWeighOutKilledBeforeAnyOfItsWritesLosesNothingAndIsFinishedOnRestart) {
     ASSERT_EQ(Weigh(base_, kIn).code, 0);

@@ -47,8 +47,7 @@ class ProofTest : public ::testing::Test {
     Outcome Wbctl(const std::string& args) { return Shell("'" WBCTL_PATH "' " + args); }
 
     // The wbctl weigh command line on an installation (without the program's path).
-    static std::string WeighArgs(const std::string& site, const std::string& args,
-                                 int kind = 1) {
+    static std::string WeighArgs(const std::string& site, const std::string& args, int kind = 1) {
         return "weigh --settings '" + site + "/RIGEL.INI' --user boss --kind " +
                std::to_string(kind) + " " + args;
     }
@@ -65,8 +64,8 @@ class ProofTest : public ::testing::Test {
         std::ifstream f(trace);
         std::vector<std::string> files;
         for (std::string line; std::getline(f, line);) {
-            const size_t at = line.find("pwrite64("), open = line.find('<', at), close =
-                                                                              line.find('>', open);
+            const size_t at = line.find("pwrite64("), open = line.find('<', at),
+                         close = line.find('>', open);
             if (at != std::string::npos && open != std::string::npos && close != std::string::npos)
                 files.push_back(line.substr(open + 1, close - open - 1));
         }
@@ -74,9 +73,10 @@ class ProofTest : public ::testing::Test {
     }
     // The command killed as it enters its k-th pwrite.
     Outcome KilledAt(int k, const std::string& site, const std::string& args, int kind = 1) {
-        return Shell("WB_PASSWORD=s3cret strace -f -qq -o /dev/null -e trace=pwrite64 -e "
-                     "inject=pwrite64:signal=KILL:when=" +
-                     std::to_string(k) + " '" WBCTL_PATH "' " + WeighArgs(site, args, kind));
+        return Shell(
+            "WB_PASSWORD=s3cret strace -f -qq -o /dev/null -e trace=pwrite64 -e "
+            "inject=pwrite64:signal=KILL:when=" +
+            std::to_string(k) + " '" WBCTL_PATH "' " + WeighArgs(site, args, kind));
     }
     // The command with every write past `bytes` into any file failing.
     Outcome DiskFullAt(long bytes, const std::string& site, const std::string& args, int kind = 1) {

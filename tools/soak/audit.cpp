@@ -32,8 +32,8 @@ struct Doc {
 };
 
 // The weighing facts a ticket's seal covers, in the order it sums them.
-const char* const kSealed[] = {"STAT", "TRUCK", "TICKET", "DAYIN", "TMIN",
-                               "WIN",  "DAYOUT", "TMOUT", "WOUT"};
+const char* const kSealed[] = {"STAT", "TRUCK",  "TICKET", "DAYIN", "TMIN",
+                               "WIN",  "DAYOUT", "TMOUT",  "WOUT"};
 
 bool sealVerifies(const DbfTable& t) {
     double sum = 0;
@@ -48,7 +48,8 @@ bool sealVerifies(const DbfTable& t) {
     const double chksum = std::fmod(sum, wb::Seal::kSumModulus);
     const double data2 = t.get(t.fieldIndex("DATA2")).num();
     const double key = chksum + std::fmod(data2, wb::Seal::kKeyModulus) + wb::Seal::kKeyOffset;
-    return chksum == t.get(t.fieldIndex("DATA1")).num() && key == t.get(t.fieldIndex("DATA3")).num();
+    return chksum == t.get(t.fieldIndex("DATA1")).num() &&
+           key == t.get(t.fieldIndex("DATA3")).num();
 }
 
 // Reads a numbered table: its documents by number; duplicates and gaps go to the result.
@@ -125,12 +126,16 @@ std::vector<std::string> documentsOf(const std::string& dataDir, const std::stri
     std::vector<std::string> found;
     if (gap < 0.005) return found;
     const std::pair<const char*, std::vector<const char*>> where[] = {
-        {"WDATA1", {"QTY", "DRCR", "CLEAR"}}, {"WDATA2", {"QTY", "DRCR", "CLEAR"}},
-        {"WDATA3", {"QTY", "DRCR", "CLEAR"}}, {"WDATA4", {"QTY", "DRCR", "CLEAR"}},
-        {"MONEY3", {"AMOUNT"}},               {"MONEY4", {"AMOUNT"}},
+        {"WDATA1", {"QTY", "DRCR", "CLEAR"}},
+        {"WDATA2", {"QTY", "DRCR", "CLEAR"}},
+        {"WDATA3", {"QTY", "DRCR", "CLEAR"}},
+        {"WDATA4", {"QTY", "DRCR", "CLEAR"}},
+        {"MONEY3", {"AMOUNT"}},
+        {"MONEY4", {"AMOUNT"}},
         {"DETAIL3", {"QTY"}}};
     for (const auto& [table, fields] : where) {
-        std::optional<std::string> path = wb::fsname::findFile(dataDir, std::string(table) + ".DBF");
+        std::optional<std::string> path =
+            wb::fsname::findFile(dataDir, std::string(table) + ".DBF");
         DbfTable t;
         if (!path || t.open(*path, wb::dbf::OpenMode::Shared, wb::dbf::Access::ReadOnly) !=
                          wb::dbf::OpenStatus::Ok)

@@ -21,9 +21,9 @@ struct AuditResult {
     long documents = 0;  // records read in the numbered tables
     long journalled = 0;
     long gaps = 0;
-    std::vector<std::string> faults;      // duplicates, lost documents, broken seals
-    std::vector<std::string> leftovers;   // records without a number (a save cut off)
-    std::vector<std::string> gapNotes;    // "WDATA1: 17 missing" and the like
+    std::vector<std::string> faults;     // duplicates, lost documents, broken seals
+    std::vector<std::string> leftovers;  // records without a number (a save cut off)
+    std::vector<std::string> gapNotes;   // "WDATA1: 17 missing" and the like
 };
 
 // The documents a total's difference (a "DIFFERENCE" line of `wbctl balances --check`) can

@@ -38,7 +38,9 @@ int usage() {
     return 2;
 }
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string quoted(const std::string& s) {
+    return "'" + s + "'";
+}
 
 // Runs a shell command with its output to a file; its exit code.
 int run(const std::string& cmd, const std::string& out) {
@@ -107,7 +109,7 @@ int main(int argc, char** argv) {
     }
     if (o.stations < 1 || o.seconds <= 0 || o.kills < 0) return usage();
 
-    struct stat st{};
+    struct stat st {};
     if (::stat((o.dir + "/RIGEL.INI").c_str(), &st) != 0 &&
         run(quoted(o.wbctl) + " init " + quoted(o.dir) + " --admin soak --password soak1 --demo",
             "/dev/null") != 0) {
@@ -124,8 +126,8 @@ int main(int argc, char** argv) {
     // Kills spread over the run, each at a random moment of its own slice.
     std::vector<double> killAt;
     for (int k = 0; k < o.kills; ++k)
-        killAt.push_back(start + o.seconds * (k + std::uniform_real_distribution<>(0.05, 0.95)(rng)) /
-                                     o.kills);
+        killAt.push_back(
+            start + o.seconds * (k + std::uniform_real_distribution<>(0.05, 0.95)(rng)) / o.kills);
     int kills = 0, failures = 0, restarts = 0;
     size_t nextKill = 0;
     while (!live.empty()) {
@@ -152,8 +154,7 @@ int main(int argc, char** argv) {
             }
         } else if (now > deadline + 120) {
             for (const auto& [pid, number] : live) {
-                std::printf("station %d still running two minutes after the end: killed\n",
-                            number);
+                std::printf("station %d still running two minutes after the end: killed\n", number);
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, nullptr, 0);
                 ++failures;

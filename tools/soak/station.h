@@ -16,10 +16,10 @@ namespace soak {
 struct StationConfig {
     std::string settings;  // the installation's RIGEL.INI
     std::string user, password;
-    std::string journal;   // appended to
-    int number = 1;        // the station's number: its trucks are its own
+    std::string journal;  // appended to
+    int number = 1;       // the station's number: its trucks are its own
     uint64_t seed = 1;
-    double deadline = 0;   // CLOCK_MONOTONIC seconds
+    double deadline = 0;  // CLOCK_MONOTONIC seconds
 };
 
 // Runs until the deadline; the exit code of the station process (0, or 1 when it could not

@@ -68,8 +68,7 @@ int main(int argc, char** argv) {
         } catch (const wb::Error& e) {
             // A table that cannot be written (a full disk) in the middle of a command: say so
             // in Thai and fail, rather than end with an unexplained abort.
-            std::fprintf(stderr, "wbctl %s: เกิดข้อผิดพลาด ทำงานต่อไม่ได้: %s\n", c.name,
-                         e.what());
+            std::fprintf(stderr, "wbctl %s: เกิดข้อผิดพลาด ทำงานต่อไม่ได้: %s\n", c.name, e.what());
             std::fflush(stdout);
             return 1;
         }
