@@ -487,8 +487,13 @@ bool WorkArea::append() {
 }
 
 void WorkArea::flush() {
-    if (!table_.isOpen() || table_.recno() == 0 || (!table_.dirty() && oldKeys_.empty())) return;
+    if (!table_.isOpen() || table_.recno() == 0 ||
+        (!table_.dirty() && oldKeys_.empty() && staleKeys_.empty()))
+        return;
     const uint32_t r = table_.recno();
+    // A changed key goes in first, then the record is written, and only then does the old key
+    // come out: a station stopped anywhere in between leaves the record found under the key
+    // of what is stored (perhaps under the other one too), never under none.
     for (size_t i = 0; i < indexes_.size(); ++i) {
         Index& ix = indexes_[i];
         std::string now = ix.key->key();
@@ -496,16 +501,24 @@ void WorkArea::flush() {
         if (known && oldKeys_[i] == now) continue;
         {
             NtxIndex::Lock w(*ix.ntx, NtxIndex::Lock::Write);
-            if (known && oldKeys_[i]) ix.ntx->remove(*oldKeys_[i], r);
             ix.ntx->insert(now, r);
         }
         if (order_ == static_cast<int>(i) + 1) synced_ = false;
         // This index is done: when a later index or the record write fails, a retried
-        // flush must not insert the key a second time.
+        // flush must not insert the key a second time, and the old key still goes.
         if (oldKeys_.size() < indexes_.size()) oldKeys_.resize(indexes_.size(), std::nullopt);
+        if (known && oldKeys_[i]) staleKeys_.emplace_back(i, std::move(*oldKeys_[i]));
         oldKeys_[i] = std::move(now);
     }
     if (table_.dirty()) table_.write();
+    while (!staleKeys_.empty()) {
+        Index& ix = indexes_[staleKeys_.back().first];
+        {
+            NtxIndex::Lock w(*ix.ntx, NtxIndex::Lock::Write);
+            ix.ntx->remove(staleKeys_.back().second, r);
+        }
+        staleKeys_.pop_back();
+    }
     oldKeys_.clear();
 }
 

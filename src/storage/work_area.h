@@ -195,6 +195,8 @@ class WorkArea {
     // What each index holds for the current record while a change is pending (nullopt: no
     // key yet, an append not finished); empty when nothing is pending.
     std::vector<std::optional<std::string>> oldKeys_;
+    // Keys the current record no longer has, taken out of their index once it is written.
+    std::vector<std::pair<size_t, std::string>> staleKeys_;
 
     std::vector<Relation> relations_;
     std::function<void(WorkArea&)> moved_;

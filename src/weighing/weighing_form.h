@@ -143,7 +143,7 @@ class WeighingForm {
     bool refused();
     void orderWarning();
     bool stillAsShown();
-    void writeTicket(const std::string& stat);
+    void writeTicket(const std::string& stat, bool seal);
 
     DocContext& ctx_;
     const WeighingKind& kind_;

@@ -77,13 +77,22 @@ bool WeighingForm::stillAsShown() {
     return false;
 }
 
-void WeighingForm::writeTicket(const std::string& stat) {
+// The seal goes into the same write as the facts it covers: a station that stops between
+// two writes would leave a ticket that shows as changed outside the program, and another
+// station reading it in between would raise that alarm for nothing.
+void WeighingForm::writeTicket(const std::string& stat, bool seal) {
     Registry& r = values();
     WorkArea& t = wdata();
     ctx_.access.rec_lock(0);
     t.replace("STAT", Value::text(stat));
     for (const BoundValue& b : boundValues(kind_)) t.replace(b.field, *r.find(b.value));
     t.replace("STAFF", Value::text(text(r, "CUSER")));
+    if (seal) {
+        Seal(ctx_.ws(), Random::program(), ctx_.clock).verify(true, true);
+        t.replace("DATA1", *r.find("NCHKSUM"));
+        t.replace("DATA2", *r.find("NRANDNO"));
+        t.replace("DATA3", *r.find("NCHKKEY"));
+    }
     ctx_.access.commit_all();
     ctx_.access.unlock_all();
 }
@@ -112,10 +121,9 @@ bool WeighingForm::trsave() {
     }
     weighcalc(ctx_, settings_.formulas, kind_.kind, true);
     if (s != 1 && !stillAsShown()) return false;
-    writeTicket(stat);
+    writeTicket(stat, s != 3);
     if (stat == "2") upstatus(ctx_, kind_.code, +1, false);
     setNumber(r, "CPOS", wdata().recno());
-    if (s != 3) Seal(ctx_.ws(), Random::program(), ctx_.clock).make(ctx_.access);
     // Standing on the ticket again makes the code tables follow its new codes.
     wdata().goTo(wdata().recno());
     trdisp();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/error.h"
 #include "commands.h"
 
 namespace {
@@ -69,7 +70,17 @@ int checkedOutput(int code) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
-    for (const Command& c : kCommands)
-        if (std::strcmp(argv[1], c.name) == 0) return checkedOutput(c.run(argc - 2, argv + 2));
+    for (const Command& c : kCommands) {
+        if (std::strcmp(argv[1], c.name) != 0) continue;
+        try {
+            return checkedOutput(c.run(argc - 2, argv + 2));
+        } catch (const wb::Error& e) {
+            // A table that cannot be written (a full disk) in the middle of a command: say so
+            // in Thai and fail, rather than end with an unexplained abort.
+            std::fprintf(stderr, "wbctl %s: เกิดข้อผิดพลาด ทำงานต่อไม่ได้: %s\n", c.name, e.what());
+            std::fflush(stdout);
+            return 1;
+        }
+    }
     return usage();
 }
