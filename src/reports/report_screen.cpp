@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPrintDialog>
 #include <QPageLayout>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -24,8 +24,8 @@
 #include "ui/print_preview.h"
 #include "ui/printer_device.h"
 #include "ui/qt_canvas.h"
-#include "ui/recorded_pages.h"
 #include "ui/qt_text.h"
+#include "ui/recorded_pages.h"
 
 namespace wb::reports {
 
@@ -58,8 +58,8 @@ class PreviewDevice : public documents::PrintDevice {
 QString printerForReports(const Registry& values) {
     const QStringList installed = QPrinterInfo::availablePrinterNames();
     if (installed.isEmpty()) return {};
-    QString name = ui::reportPrinter(installed, QPrinterInfo::defaultPrinterName(),
-                                     ui::chosenPrinter(values));
+    QString name =
+        ui::reportPrinter(installed, QPrinterInfo::defaultPrinterName(), ui::chosenPrinter(values));
     if (!name.isEmpty()) return name;
     QApplication::beep();
     QPrinter printer(QPrinter::HighResolution);
