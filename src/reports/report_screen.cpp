@@ -3,9 +3,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPageLayout>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <cstdlib>
 
@@ -52,22 +49,6 @@ class PreviewDevice : public documents::PrintDevice {
     ui::RecordedDocument document;
     bool complete = false;
 };
-
-// The printer a report goes to; with printers installed but none for reports, the person is
-// beeped at and chooses one (cancel: the preview only saves PDF files).
-QString printerForReports(const Registry& values) {
-    const QStringList installed = QPrinterInfo::availablePrinterNames();
-    if (installed.isEmpty()) return {};
-    QString name =
-        ui::reportPrinter(installed, QPrinterInfo::defaultPrinterName(), ui::chosenPrinter(values));
-    if (!name.isEmpty()) return name;
-    QApplication::beep();
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, ui::dialogOwner());
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    return printer.printerName();
-}
 
 // The chooser; true with REPLIST on the chosen report.
 bool chooseReport(TableAccess& access, Prompt& prompt, const QFont* font) {
@@ -296,8 +277,9 @@ void reportScreen(TableAccess& access, Prompt& prompt, const QFont* font,
     if (!made || !device.complete) return;
 
     const QString title = ui::fromUtf8("  " + cp874::toUtf8(name));
-    ui::showPreview(std::move(device.document), title, printerForReports(values), prompt,
-                    ui::dialogOwner(), QString::fromStdString(code) + QStringLiteral(".pdf"));
+    ui::showPreview(std::move(device.document), title,
+                    ui::pickReportPrinter(ui::dialogOwner(), values), prompt, ui::dialogOwner(),
+                    QString::fromStdString(code) + QStringLiteral(".pdf"));
 }
 
 }  // namespace wb::reports

@@ -142,6 +142,20 @@ QString reportPrinter(const QStringList& installed, const QString& defaultName,
     return {};
 }
 
+QString pickReportPrinter(QWidget* parent, const Registry& values) {
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    if (installed.isEmpty()) return {};
+    QString name =
+        reportPrinter(installed, QPrinterInfo::defaultPrinterName(), chosenPrinter(values));
+    if (!name.isEmpty()) return name;
+    QApplication::beep();
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return printer.printerName();
+}
+
 QString chosenPrinter(const Registry& values) {
     const Value* v = values.find(kChosenPrinterValue);
     return v && v->isText() ? QString::fromStdString(cp874::toUtf8(v->str())) : QString();

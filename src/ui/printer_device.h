@@ -49,6 +49,11 @@ QString documentPrinter(const QStringList& installed, const QString& defaultName
 QString reportPrinter(const QStringList& installed, const QString& defaultName,
                       const QString& chosen);
 
+// reportPrinter() over the installed printers; with printers installed but none of these the
+// person is beeped at and picks one in the print dialog. "" when there is no printer or the
+// person cancelled (the preview then only saves PDF files).
+QString pickReportPrinter(QWidget* parent, const Registry& values);
+
 // The printer chosen with printerSetup() this session ("" when none).
 QString chosenPrinter(const Registry& values);
 
