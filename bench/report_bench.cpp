@@ -190,6 +190,10 @@ void toPdf(benchmark::State& state, const char* code) {
         if (!runOne(code, *device)) return state.SkipWithError("no report");
     }
     state.counters["pdf_bytes"] = static_cast<double>(std::filesystem::file_size(pdf));
+    // WB_BENCH_KEEP=folder keeps the file, to compare what two builds print.
+    if (const char* keep = std::getenv("WB_BENCH_KEEP"); keep && *keep)
+        std::filesystem::copy_file(pdf, std::string(keep) + "/" + code + ".pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 void BM_WeighingReportToPdf(benchmark::State& state) {

@@ -5,8 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <array>
 
@@ -21,7 +19,11 @@
 #include "ui/actions.h"
 #include "ui/dialog.h"
 #include "ui/entry_field.h"
+#include "ui/pdf_print.h"
+#include "ui/print_preview.h"
+#include "ui/printer_device.h"
 #include "ui/qt_canvas.h"
+#include "ui/recorded_pages.h"
 
 namespace wb::maint {
 
@@ -372,16 +374,18 @@ void auditlist(const codes::CodeScreens& s, int level) {
         };
         const AuditReportLook look{
             font(3), font(2), font(1), {1}, date::dtoc(date::today()), date::timeOfDay()};
-        QPrinter printer;
-        printer.setDocName(QStringLiteral("Audit trail"));
-        QPrintPreviewDialog preview(&printer, &d);
-        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                         [&](QPrinter* p) {
-                             ui::QtCanvas canvas(*p);
-                             auditReport(canvas, *range, rows, look);
-                             canvas.finish();
-                         });
-        preview.exec();
+        // Laid out at the printer resolution the report fonts are sized for, on A4.
+        ui::RecordedDocument pages;
+        ui::PageRecorder recorder(ui::kTicketDpi, ui::kTicketDpi, 2100, 2970,
+                                  [&pages](ui::RecordedDocument&& doc) {
+                                      pages = std::move(doc);
+                                      return true;
+                                  });
+        auditReport(recorder, *range, rows, look);
+        recorder.finish();
+        ui::showPreview(std::move(pages), QString::fromUtf8(kAuditReportTitle),
+                        ui::pickReportPrinter(&d, s.access.workspace().values()), s.prompt, &d,
+                        QStringLiteral("audit.pdf"));
         browse->goTop();
     };
     auto exportLog = [&] {

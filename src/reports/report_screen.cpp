@@ -2,10 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPageLayout>
 #include <QPushButton>
 #include <cstdlib>
 
@@ -15,15 +12,17 @@
 #include "base/text.h"
 #include "codes/code_pick.h"
 #include "documents/proprn.h"
-#include "reports/recorded_document.h"
 #include "reports/report.h"
 #include "reports/report_data.h"
 #include "reports/report_select.h"
 #include "ui/dialog.h"
 #include "ui/meter.h"
 #include "ui/pdf_print.h"
+#include "ui/print_preview.h"
+#include "ui/printer_device.h"
 #include "ui/qt_canvas.h"
 #include "ui/qt_text.h"
+#include "ui/recorded_pages.h"
 
 namespace wb::reports {
 
@@ -32,46 +31,23 @@ namespace {
 constexpr const char* kChooserTitle = "  กรุณาเลือกรายงานที่ต้องการ";
 constexpr const char* kSelectionTitle = "  ส่วนการจัดทำรายงาน";
 constexpr int64_t kDeletedRed = 0x0000FF;
+constexpr int kA4Width = 2100, kA4Length = 2970;  // tenths of a millimetre
 
-// Where a report goes while it is made: pages kept in memory, measured for the printer.
+// Where a report goes while it is made: pages kept in memory at the printer's resolution on
+// A4, shown page by page in the preview and printed or saved from there.
 class PreviewDevice : public documents::PrintDevice {
   public:
-    explicit PreviewDevice(QPrinter& printer) : measure_(printer) {}
     std::unique_ptr<documents::Canvas> open(const std::string&, bool, const std::string&) override {
-        auto doc = std::make_unique<Forward>(*this);
-        return doc;
+        complete = false;
+        return std::make_unique<ui::PageRecorder>(ui::kTicketDpi, ui::kTicketDpi, kA4Width,
+                                                  kA4Length, [this](ui::RecordedDocument&& d) {
+                                                      document = std::move(d);
+                                                      complete = true;
+                                                      return true;
+                                                  });
     }
-    RecordedDocument document{measure_};
-
-  private:
-    // The job's canvas: the document, which outlives the job.
-    class Forward : public documents::Canvas {
-      public:
-        explicit Forward(PreviewDevice& d) : d_(d.document) { d_.abort(); }
-        int dpiX() const override { return d_.dpiX(); }
-        int dpiY() const override { return d_.dpiY(); }
-        void beginPage() override { d_.beginPage(); }
-        void endPage() override { d_.endPage(); }
-        void paperSize(int w, int l) override { d_.paperSize(w, l); }
-        void text(int y, int x, std::string_view t, const documents::Font& f) override {
-            d_.text(y, x, t, f);
-        }
-        int textWidth(std::string_view t, const documents::Font& f) override {
-            return d_.textWidth(t, f);
-        }
-        void line(int y1, int x1, int y2, int x2, const documents::Pen& p) override {
-            d_.line(y1, x1, y2, x2, p);
-        }
-        bool image(int y, int x, int h, int w, const std::string& f) override {
-            return d_.image(y, x, h, w, f);
-        }
-        bool finish() override { return d_.finish(); }
-        void abort() override { d_.abort(); }
-
-      private:
-        RecordedDocument& d_;
-    };
-    ui::QtCanvas measure_;
+    ui::RecordedDocument document;
+    bool complete = false;
 };
 
 // The chooser; true with REPLIST on the chosen report.
@@ -288,35 +264,22 @@ void reportScreen(TableAccess& access, Prompt& prompt, const QFont* font,
 
     // The report fonts of the settings are sized in pixels of a 180-dpi printer, as the
     // ticket forms are, so the page is laid out at that resolution whatever the printer.
-    QPrinter printer(QPrinter::ScreenResolution);
-    printer.setResolution(ui::kTicketDpi);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setFullPage(true);
-    PreviewDevice device(printer);
-    Selection selection(access, prompt, font, std::move(pickers), [&] {
-        if (QPrinterInfo::availablePrinters().isEmpty()) {
-            prompt.info("ไม่พบเครื่องพิมพ์ รายงานบันทึกเป็นแฟ้ม PDF ได้จากหน้าจอแสดงตัวอย่าง", kSelectionTitle);
-            return;
-        }
-        QPrintDialog dialog(&printer, ui::dialogOwner());
-        dialog.exec();
-    });
+    PreviewDevice device;
+    Selection selection(access, prompt, font, std::move(pickers),
+                        [&] { ui::printerSetup(ui::dialogOwner(), values, prompt); });
     ReportEnv env{access, prompt, device};
     env.progress = [&selection](int p) { selection.progress(p); };
-    env.printableHeight = printer.pageLayout().fullRectPixels(printer.resolution()).height();
+    env.printableHeight = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF())
+                              .fullRectPixels(ui::kTicketDpi)
+                              .height();
     const bool made = runReport(env, code, name, [&] { return selection.ask(); });
     selection.close();
-    if (!made || !device.document.complete()) return;
+    if (!made || !device.complete) return;
 
-    QPrintPreviewDialog preview(&printer, ui::dialogOwner());
-    preview.setWindowTitle(ui::fromUtf8("  " + cp874::toUtf8(name)));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&](QPrinter* p) {
-        ui::QtCanvas canvas(*p);
-        device.document.replay(canvas);
-        canvas.finish();
-    });
-    preview.resize(900, 700);
-    preview.exec();
+    const QString title = ui::fromUtf8("  " + cp874::toUtf8(name));
+    ui::showPreview(std::move(device.document), title,
+                    ui::pickReportPrinter(ui::dialogOwner(), values), prompt, ui::dialogOwner(),
+                    QString::fromStdString(code) + QStringLiteral(".pdf"));
 }
 
 }  // namespace wb::reports

@@ -19,11 +19,6 @@ namespace {
 const char* kNoPrinter = "ไม่มีเครื่องพิมพ์ติดตั้งไว้ในเครื่องนี้";
 const char* kSetupTitle = "  ส่วนการตั้งค่าเครื่องพิมพ์";
 
-QString chosenPrinter(const Registry& values) {
-    const Value* v = values.find(kChosenPrinterValue);
-    return v && v->isText() ? QString::fromStdString(cp874::toUtf8(v->str())) : QString();
-}
-
 // The paper of the printer's default page, in tenths of a millimetre (A4 when unknown).
 std::pair<int, int> paperOf(const QString& printerName) {
     if (!printerName.isEmpty()) {
@@ -134,6 +129,36 @@ QString documentPrinter(const QStringList& installed, const QString& defaultName
     if (!chosen.isEmpty() && installed.contains(chosen)) return chosen;
     if (!defaultName.isEmpty() && installed.contains(defaultName)) return defaultName;
     return {};
+}
+
+QString reportPrinter(const QStringList& installed, const QString& defaultName,
+                      const QString& chosen) {
+    for (const QString& n : installed)
+        if (n.compare(QStringLiteral("Report"), Qt::CaseInsensitive) == 0) return n;
+    for (const QString& n : installed)
+        if (n.contains(QStringLiteral("Report"), Qt::CaseInsensitive)) return n;
+    if (!chosen.isEmpty() && installed.contains(chosen)) return chosen;
+    if (!defaultName.isEmpty() && installed.contains(defaultName)) return defaultName;
+    return {};
+}
+
+QString pickReportPrinter(QWidget* parent, const Registry& values) {
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    if (installed.isEmpty()) return {};
+    QString name =
+        reportPrinter(installed, QPrinterInfo::defaultPrinterName(), chosenPrinter(values));
+    if (!name.isEmpty()) return name;
+    QApplication::beep();
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return printer.printerName();
+}
+
+QString chosenPrinter(const Registry& values) {
+    const Value* v = values.find(kChosenPrinterValue);
+    return v && v->isText() ? QString::fromStdString(cp874::toUtf8(v->str())) : QString();
 }
 
 std::unique_ptr<QPrinter> openPrinter(const QString& name, const QString& title) {

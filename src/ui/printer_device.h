@@ -43,6 +43,20 @@ inline constexpr const char* kChosenPrinterValue = "CPRNCHOSEN";
 QString documentPrinter(const QStringList& installed, const QString& defaultName,
                         const QString& chosen);
 
+// The printer reports go to: the one named "Report" (case ignored), else the first whose name
+// contains "Report", else the chosen one, else the system default; "" when none. A ticket
+// printer is never taken for reports: its paper is the narrow ticket form.
+QString reportPrinter(const QStringList& installed, const QString& defaultName,
+                      const QString& chosen);
+
+// reportPrinter() over the installed printers; with printers installed but none of these the
+// person is beeped at and picks one in the print dialog. "" when there is no printer or the
+// person cancelled (the preview then only saves PDF files).
+QString pickReportPrinter(QWidget* parent, const Registry& values);
+
+// The printer chosen with printerSetup() this session ("" when none).
+QString chosenPrinter(const Registry& values);
+
 // PRINTERSETUP(): the platform's printer choice dialog, starting on the document printer.
 // The choice holds for the rest of the session (unless a printer named "Ticket" exists,
 // which always wins). With no printer installed it says so in Thai. True when a printer was

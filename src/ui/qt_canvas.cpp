@@ -57,35 +57,50 @@ void QtCanvas::paperSize(int widthTenthMm, int lengthTenthMm) {
     paged_->setPageMargins(QMarginsF(0, 0, 0, 0));
 }
 
-const QFont& QtCanvas::font(const documents::Font& f) {
+const QtCanvas::Face& QtCanvas::face(const documents::Font& f) {
+    if (last_ && lastKey_.height == f.height && lastKey_.width == f.width &&
+        lastKey_.bold == f.bold && lastKey_.face == f.face)
+        return *last_;
     auto key = std::tuple(f.face, f.width, f.height, f.bold);
     auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    QFont q = makeFont(f.face, f.width, f.height, f.bold);
-    if (f.width > 0) {
-        int natural = QFontMetrics(q, &device_).averageCharWidth();
-        if (natural > 0) q.setStretch(std::clamp(100 * f.width / natural, 25, 400));
+    if (it == fonts_.end()) {
+        QFont q = makeFont(f.face, f.width, f.height, f.bold);
+        if (f.width > 0) {
+            int natural = QFontMetrics(q, &device_).averageCharWidth();
+            if (natural > 0) q.setStretch(std::clamp(100 * f.width / natural, 25, 400));
+        }
+        QFontMetrics metrics(q, &device_);
+        const int ascent = metrics.ascent();
+        it = fonts_.emplace(std::move(key), Face{q, metrics, ascent}).first;
     }
-    return fonts_.emplace(key, q).first->second;
+    last_ = &it->second;
+    lastKey_ = f;
+    return *last_;
 }
 
 void QtCanvas::text(int y, int x, std::string_view text, const documents::Font& f) {
-    const QFont& q = font(f);
+    const Face& q = face(f);
     QPainter& p = painter();
-    p.setFont(q);
-    p.setPen(Qt::black);
-    p.setBackgroundMode(Qt::TransparentMode);
-    QFontMetrics fm(q, &device_);
-    p.drawText(QPointF(x, y + fm.ascent()), fromCp874(text));
+    if (painterFace_ != &q) {
+        p.setFont(q.font);
+        painterFace_ = &q;
+    }
+    if (!painterBlackPen_) {
+        p.setPen(Qt::black);
+        p.setBackgroundMode(Qt::TransparentMode);
+        painterBlackPen_ = true;
+    }
+    p.drawText(QPointF(x, y + q.ascent), fromCp874(text));
 }
 
 int QtCanvas::textWidth(std::string_view text, const documents::Font& f) {
-    return QFontMetrics(font(f), &device_).horizontalAdvance(fromCp874(text));
+    return face(f).metrics.horizontalAdvance(fromCp874(text));
 }
 
 void QtCanvas::line(int y1, int x1, int y2, int x2, const documents::Pen& pen) {
     QPainter& p = painter();
     p.setPen(QPen(Qt::black, std::max(1, pen.width), Qt::SolidLine, Qt::FlatCap));
+    painterBlackPen_ = false;
     p.drawLine(x1, y1, x2, y2);
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <functional>
@@ -44,8 +45,14 @@ class QtCanvas : public documents::Canvas {
     void abort() override;
 
   private:
+    // A face made once per font of the document, with its metrics on this device.
+    struct Face {
+        QFont font;
+        QFontMetrics metrics;
+        int ascent;
+    };
     QPainter& painter();
-    const QFont& font(const documents::Font& f);
+    const Face& face(const documents::Font& f);
 
     QPaintDevice& device_;
     QPagedPaintDevice* paged_;  // nullptr on a single picture
@@ -55,7 +62,12 @@ class QtCanvas : public documents::Canvas {
     bool pageBegun_ = false;  // beginPage() was called for a page not yet drawn on
     int pages_ = 0;           // pages begun with beginPage()
     bool failed_ = false;
-    std::map<std::tuple<std::string, int, int, bool>, QFont> fonts_;
+    std::map<std::tuple<std::string, int, int, bool>, Face> fonts_;
+    // What the painter holds now, so a run of text in one font sets nothing again.
+    const Face* last_ = nullptr;
+    documents::Font lastKey_;
+    const Face* painterFace_ = nullptr;
+    bool painterBlackPen_ = false;
 };
 
 }  // namespace wb::ui

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
@@ -20,9 +19,11 @@
 #include "storage/dbf.h"
 #include "storage/table_access.h"
 #include "storage/workspace.h"
+#include "support/run_command.h"
 #include "support/scripted_prompt.h"
 #include "ui/browse.h"
 #include "ui/entry_field.h"
+#include "ui/print_preview.h"
 #include "users/rights.h"
 #include "users/user_dialogs.h"
 
@@ -195,13 +196,16 @@ TEST_F(MaintScreensTest, AuditReportAsksItsRangeAndShowsThePreview) {
         t.commit();
     }
     fs::remove(dir_ / "DATA" / "AUDIT.NTX");
-    bool asked = false, previewed = false;
+    bool asked = false, previewed = false, saved = false;
+    int pages = 0;
     FromMenu("4.2", [&](ui::Dialog& d) {
         whenModal<ui::Dialog>([&](ui::Dialog* range) {
             asked = true;
             EXPECT_EQ(range->windowTitle(), QString::fromUtf8("  พิมพ์บันทึกการแก้ไข"));
-            whenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* p) {
+            whenModal<ui::PrintPreview>([&](ui::PrintPreview* p) {
                 previewed = true;
+                pages = p->pageCount();
+                saved = p->savePdf(QString::fromStdString((dir_ / "audit.pdf").string()));
                 p->reject();
             });
             Button(*range, "OBTN_OK")->click();
@@ -210,6 +214,11 @@ TEST_F(MaintScreensTest, AuditReportAsksItsRangeAndShowsThePreview) {
     });
     EXPECT_TRUE(asked);
     EXPECT_TRUE(previewed);
+    EXPECT_EQ(pages, 1);
+    ASSERT_TRUE(saved);
+    const std::string text =
+        wb::testing::RunCommand("pdftotext '" + (dir_ / "audit.pdf").string() + "' -").out;
+    EXPECT_NE(text.find("TRK01-0001"), std::string::npos) << text;  // cut to its column
 }
 
 TEST_F(MaintScreensTest, AuditExportGoesToTheChosenFile) {

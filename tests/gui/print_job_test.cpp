@@ -178,5 +178,25 @@ TEST(DocumentPrinterTest, TicketByNameThenTheChosenThenTheDefault) {
     }
 }
 
+TEST(ReportPrinterTest, ReportByNameThenTheChosenThenTheDefaultNeverTheTicketPrinter) {
+    struct Case {
+        const char* name;
+        QStringList installed;
+        QString defaultName, chosen, want;
+    };
+    const Case cases[] = {
+        {"named Report, any case", {"Ticket", "HP-Report", "report"}, "Ticket", "Ticket", "report"},
+        {"a name holding Report", {"Ticket", "Laser", "HP-Report-A4"}, "", "Laser", "HP-Report-A4"},
+        {"the chosen one, not Ticket", {"Ticket", "Laser", "Dot"}, "Laser", "Dot", "Dot"},
+        {"the default", {"Ticket", "Laser"}, "Laser", "", "Laser"},
+        {"no default: the person chooses", {"Ticket", "Laser"}, "", "", ""},
+        {"none installed", {}, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ui::reportPrinter(c.installed, c.defaultName, c.chosen), c.want);
+    }
+}
+
 }  // namespace
 }  // namespace wb

@@ -2,7 +2,7 @@
 // dialog takes a range, and the report opens in the preview.
 #include "reports/report_screen.h"
 
-#include <QPrintPreviewDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
@@ -13,12 +13,18 @@
 #include "storage/catalogue.h"
 #include "storage/dbf.h"
 #include "storage/table_access.h"
+#include "support/run_command.h"
 #include "support/scripted_prompt.h"
 #include "ui/dialog.h"
 #include "ui/entry_field.h"
+#include "ui/print_preview.h"
 
 namespace wb::guitest {
 namespace {
+
+std::string pdfText(const std::string& pdf) {
+    return wb::testing::RunCommand("pdftotext '" + pdf + "' -").out;
+}
 
 class ReportScreenTest : public ::testing::Test {
   protected:
@@ -66,8 +72,9 @@ class ReportScreenTest : public ::testing::Test {
 TEST_F(ReportScreenTest, ChooseSelectAndPreview) {
     Workspace ws(reg_);
     TableAccess access(ws, prompt_);
-    bool previewed = false;
-    std::string chosenName, rangeFrom;
+    bool previewed = false, inked = false, saved = false;
+    int pages = 0;
+    std::string chosenName, rangeFrom, status;
     whenModal<ui::Dialog>([&](ui::Dialog* chooser) {
         QWidget* search = chooser->control("OSEARCH");
         ASSERT_NE(search, nullptr);
@@ -77,8 +84,17 @@ TEST_F(ReportScreenTest, ChooseSelectAndPreview) {
             chosenName = selection->windowTitle().toStdString();
             rangeFrom = reg_.get("CCODBEG").str();
             reg_.set("CCODBEG", Value::text("P02"));
-            whenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+            whenModal<ui::PrintPreview>([&](ui::PrintPreview* preview) {
                 previewed = true;
+                pages = preview->pageCount();
+                status = preview->status().toStdString();
+                // The page shown is drawn: black on the white paper.
+                auto* page = preview->findChild<QLabel*>(QStringLiteral("page"));
+                inked = page && !page->pixmap().isNull() &&
+                        page->pixmap().toImage().convertToFormat(QImage::Format_Grayscale8) !=
+                            QImage(page->pixmap().size(), QImage::Format_Grayscale8);
+                const QString pdf = QString::fromStdString(dir_ + "/report.pdf");
+                saved = preview->savePdf(pdf);
                 preview->reject();
             });
             Click(selection, "OBTN_OK");
@@ -88,6 +104,15 @@ TEST_F(ReportScreenTest, ChooseSelectAndPreview) {
     });
     reports::reportScreen(access, prompt_);
     EXPECT_TRUE(previewed);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(status.substr(0, status.find("   ")), "หน้า 1 / 1");
+    EXPECT_TRUE(inked);
+    // The saved file holds the products from P02 on, not P01.
+    ASSERT_TRUE(saved);
+    const std::string text = pdfText(dir_ + "/report.pdf");
+    EXPECT_NE(text.find("P02"), std::string::npos) << text;
+    EXPECT_NE(text.find("P03"), std::string::npos);
+    EXPECT_EQ(text.find("P01"), std::string::npos);
     EXPECT_EQ(rangeFrom.substr(0, 3), "P01");
     EXPECT_EQ(chosenName, "  ส่วนการจัดทำรายงาน");
     EXPECT_TRUE(prompt_.messages().empty()) << prompt_.messages().front().text;
