@@ -3,7 +3,8 @@
 # Sourced by scripts/test, scripts/run and scripts/bench.
 WB_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
              libasound2-dev fonts-thai-tlwg xvfb xauth poppler-utils socat sqlite3
-             python3 python3-dbf python3-dbfread dpkg-dev file)
+             python3 python3-dbf python3-dbfread dpkg-dev file
+             libfuse3-dev fuse3 pkg-config)
 
 wb_install_deps() {
     local missing=()
