@@ -29,6 +29,15 @@ struct Calls {
     int64_t reads = 0, writes = 0, locks = 0, syncs = 0, stats = 0;
     int64_t bytesRead = 0, bytesWritten = 0;
     int64_t total() const { return reads + writes + locks + syncs + stats; }
+    Calls operator+(const Calls& o) const {
+        return {reads + o.reads,
+                writes + o.writes,
+                locks + o.locks,
+                syncs + o.syncs,
+                stats + o.stats,
+                bytesRead + o.bytesRead,
+                bytesWritten + o.bytesWritten};
+    }
     Calls operator-(const Calls& o) const {
         return {reads - o.reads,
                 writes - o.writes,
