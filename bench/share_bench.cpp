@@ -1,8 +1,9 @@
 // The same storage work on local disk and on a simulated network share (tools/sharefs: a
 // pass-through FUSE mount of the same folder that waits WB_SHARE_DELAY_US, default 300, per
 // call): the search walk of the supplier browser over 100,000 records, a browse page (a seek
-// and the 30 rows after it, each read), and a seek and read of one record by key. Beside each
-// time: the file calls per operation, from the storage layer's counters.
+// and the 30 rows after it, each read, under one batch as the browse screens read them), and a seek
+// and read of one record by key. Beside each time: the file calls per operation, from the storage
+// layer's counters.
 //
 // Each benchmark takes the argument 0 (local) or 1 (share). The share needs /dev/fuse and the
 // right to mount; without them the share runs are skipped. The data is the code benchmarks'
@@ -22,6 +23,7 @@
 
 #include "codes_bench_data.h"
 #include "storage/file_calls.h"
+#include "storage/walk_batch.h"
 
 namespace {
 
@@ -159,10 +161,12 @@ void BM_BrowsePage30(benchmark::State& state) {
     std::string row;
     for (auto _ : state) {
         w.seek(Value::text(codes[i++ % codes.size()]), true);
+        WalkBatch batch(w);  // as the browse screens read a page
         for (int r = 0; r < 30 && !w.eof(); ++r) {
             row = w.get("NAME").str();
             benchmark::DoNotOptimize(row);
             w.skip(1);
+            batch.moved();
         }
     }
     reportCalls(state, files::calls() - from);
