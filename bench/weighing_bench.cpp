@@ -3,8 +3,8 @@
 // (calculation, ticket write, posting to stock, customer balance and order, seal), and the
 // save of an edited finished ticket (its posting reversed and made again, with the audit
 // of the changed fields). Beside
-// each time: the file calls per operation (reads, writes, locks, fdatasync), counted by this
-// binary's own wrappers of those calls.
+// each time: the file calls per operation (reads, writes, locks, fdatasync), counted by the
+// storage layer's own counters (storage/file_calls.h).
 //
 // The installation is made once and kept in TMPDIR (or /tmp) as wb_weighing_1000000/: the
 // tickets are appended through the table layer with the table held exclusively, their seals
@@ -12,13 +12,10 @@
 // Each run copies it to a fresh folder, since the saves change it. Point TMPDIR at the disk
 // to be judged; the first run takes a minute or two.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <fcntl.h>
-#include <stdarg.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -36,53 +33,13 @@
 #include "base/view.h"
 #include "storage/catalogue.h"
 #include "storage/dbf.h"
+#include "storage/file_calls.h"
 #include "storage/seal.h"
 #include "storage/table_access.h"
 #include "storage/workspace.h"
 #include "weighing/doc_context.h"
 #include "weighing/doc_values.h"
 #include "weighing/weighing_form.h"
-
-// ---- file calls, counted -------------------------------------------------------------
-
-namespace {
-
-std::atomic<long> gReads{0}, gWrites{0}, gLocks{0}, gSyncs{0};
-
-template <class Fn>
-Fn real(const char* name) {
-    return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
-}
-
-}  // namespace
-
-extern "C" ssize_t pread(int fd, void* buf, size_t n, off_t off) {
-    static auto fn = real<ssize_t (*)(int, void*, size_t, off_t)>("pread");
-    ++gReads;
-    return fn(fd, buf, n, off);
-}
-
-extern "C" ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) {
-    static auto fn = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-    ++gWrites;
-    return fn(fd, buf, n, off);
-}
-
-extern "C" int fdatasync(int fd) {
-    static auto fn = real<int (*)(int)>("fdatasync");
-    ++gSyncs;
-    return fn(fd);
-}
-
-extern "C" int fcntl(int fd, int cmd, ...) {
-    static auto fn = real<int (*)(int, int, ...)>("fcntl");
-    va_list ap;
-    va_start(ap, cmd);
-    void* arg = va_arg(ap, void*);
-    va_end(ap);
-    if (cmd == F_OFD_SETLK || cmd == F_OFD_SETLKW || cmd == F_SETLK || cmd == F_SETLKW) ++gLocks;
-    return fn(fd, cmd, arg);
-}
 
 namespace {
 
@@ -95,7 +52,8 @@ constexpr int kPending = 20000;
 constexpr int kTicketsPerDay = 900;
 
 struct Calls {
-    long reads = gReads, writes = gWrites, locks = gLocks, syncs = gSyncs;
+    files::Calls c = files::calls();
+    int64_t reads = c.reads, writes = c.writes, locks = c.locks, syncs = c.syncs;
 };
 
 // Adds the file calls made since `from`, per iteration, to the benchmark's counters.
@@ -111,7 +69,7 @@ void reportCalls(benchmark::State& state, const Calls& from) {
 // File calls summed over the timed parts of the iterations only.
 struct CallTally {
     Calls from;
-    long reads = 0, writes = 0, locks = 0, syncs = 0;
+    int64_t reads = 0, writes = 0, locks = 0, syncs = 0;
     void start() { from = Calls(); }
     void stop() {
         const Calls now;

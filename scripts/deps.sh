@@ -4,7 +4,8 @@
 WB_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
              libasound2-dev fonts-thai-tlwg xvfb xauth poppler-utils socat sqlite3
              python3 python3-dbf python3-dbfread dpkg-dev file
-             clang libclang-rt-dev strace)
+             clang libclang-rt-dev strace
+             libfuse3-dev fuse3 pkg-config)
 
 wb_install_deps() {
     local missing=()

@@ -5,6 +5,7 @@
 #include "base/numfmt.h"
 #include "base/text.h"
 #include "storage/fsname.h"
+#include "storage/walk_batch.h"
 #include "users/rights.h"
 
 namespace wb::codes {
@@ -152,14 +153,20 @@ void CodeBrowser::csearch() {
     const std::string prefix(trimBlanks(cp874::upper(codeText_)));
     WorkArea& a = area();
     const uint32_t was = a.recno();
-    a.skip(1);
     auto inRange = [&] { return !a.eof() && a.get("CODE").str().starts_with(prefix); };
-    while (inRange()) {
-        const std::string hay = cp874::upper(a.get("CODE").str() + a.get("NAME").str());
-        if (hay.find(wanted) != std::string::npos) break;
+    bool found = false;
+    {
+        WalkBatch batch(a);  // one index lock per batch of records, not per record
         a.skip(1);
+        while (inRange()) {
+            const std::string hay = cp874::upper(a.get("CODE").str() + a.get("NAME").str());
+            if (hay.find(wanted) != std::string::npos) break;
+            a.skip(1);
+            batch.moved();
+        }
+        found = inRange();
     }
-    if (!inRange()) {
+    if (!found) {
         prompt_.info(kDataNotFound, kSearchTitle);
         a.goTo(was);
     }

@@ -13,6 +13,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "storage/dbf_field.h"
+#include "storage/file_calls.h"
 #include "storage/fsname.h"
 #include "storage/lock_posix.h"
 #include "storage/regular_file.h"
@@ -73,10 +74,10 @@ void createMemoFile(const std::string& path) {
     if (fd < 0) fail(EG_CREATE, kSubCreate, path, "cannot create: " + sysText(errno), errno);
     ssize_t w;
     do {
-        w = ::pwrite(fd, block.data(), block.size(), 0);
+        w = files::pwrite(fd, block.data(), block.size(), 0);
     } while (w < 0 && errno == EINTR);
     int err = errno;
-    if (w != static_cast<ssize_t>(block.size()) || ::fdatasync(fd) != 0) {
+    if (w != static_cast<ssize_t>(block.size()) || files::fdatasync(fd) != 0) {
         err = w < 0 ? err : errno;
         ::close(fd);
         fail(EG_CREATE, kSubCreate, path, "cannot write the memo file: " + sysText(err), err);
@@ -131,16 +132,16 @@ std::string DbfTable::create(const std::string& path, std::vector<Field> fields,
     todayYmd(y, m, d);
     std::string bytes = buildHeader(fields, codePage, y, m, d);
     bytes += kEofMark;
-    if (::ftruncate(fd, 0) != 0) bail("cannot create: " + sysText(errno), errno);
+    if (files::ftruncate(fd, 0) != 0) bail("cannot create: " + sysText(errno), errno);
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t w =
-            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+            files::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) bail("cannot write the header: " + sysText(errno), errno);
         done += static_cast<size_t>(w);
     }
-    if (::fdatasync(fd) != 0) bail("cannot write the header: " + sysText(errno), errno);
+    if (files::fdatasync(fd) != 0) bail("cannot write the header: " + sysText(errno), errno);
     if (hasMemo(fields)) {
         try {
             createMemoFile(memoPathFor(target));
@@ -388,7 +389,8 @@ void DbfTable::commit() {
     // A sync is a round trip to the file server: a table this station did not write since
     // its last commit has nothing of ours to make durable.
     if (fd_ < 0 || access_ == Access::ReadOnly || !unsynced_) return;
-    if (::fdatasync(fd_) != 0) fail(EG_WRITE, kSubWrite, path_, "commit: " + sysText(errno), errno);
+    if (files::fdatasync(fd_) != 0)
+        fail(EG_WRITE, kSubWrite, path_, "commit: " + sysText(errno), errno);
     unsynced_ = false;
 }
 
@@ -398,7 +400,7 @@ void DbfTable::readAt(uint64_t off, char* buf, size_t n, const char* what) const
     if (fd_ < 0) fail(EG_READ, kSubRead, path_, "the table is not open");
     size_t done = 0;
     while (done < n) {
-        ssize_t r = ::pread(fd_, buf + done, n - done, static_cast<off_t>(off + done));
+        ssize_t r = files::pread(fd_, buf + done, n - done, static_cast<off_t>(off + done));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0)
             fail(EG_READ, kSubRead, path_,
@@ -412,7 +414,7 @@ void DbfTable::writeAt(uint64_t off, const char* buf, size_t n, const char* what
     unsynced_ = true;  // even a failed write may have reached the file in part
     size_t done = 0;
     while (done < n) {
-        ssize_t w = ::pwrite(fd_, buf + done, n - done, static_cast<off_t>(off + done));
+        ssize_t w = files::pwrite(fd_, buf + done, n - done, static_cast<off_t>(off + done));
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0)
             fail(EG_WRITE, kSubWrite, path_,
@@ -423,7 +425,7 @@ void DbfTable::writeAt(uint64_t off, const char* buf, size_t n, const char* what
 
 uint64_t DbfTable::fileSize() const {
     struct stat st;
-    if (::fstat(fd_, &st) != 0)
+    if (files::fstat(fd_, &st) != 0)
         fail(EG_READ, kSubRead, path_, "cannot read the file size: " + sysText(errno), errno);
     return static_cast<uint64_t>(st.st_size);
 }

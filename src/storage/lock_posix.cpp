@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "storage/file_calls.h"
 
 namespace wb::lock {
 
@@ -21,7 +22,7 @@ bool setLock(int fd, uint64_t start, uint64_t len, short type, bool wait) {
     fl.l_len = static_cast<off_t>(len);
     fl.l_pid = 0;  // required by OFD locks
     for (;;) {
-        if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+        if (files::lockCall(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
         if (errno == EINTR) continue;
         if (!wait && (errno == EAGAIN || errno == EACCES)) return false;
         ErrorInfo e;
@@ -45,6 +46,8 @@ void waitLock(int fd, uint64_t start, uint64_t len, Mode mode) {
     setLock(fd, start, len, mode == Mode::Shared ? F_RDLCK : F_WRLCK, true);
 }
 
-void unlock(int fd, uint64_t start, uint64_t len) { setLock(fd, start, len, F_UNLCK, false); }
+void unlock(int fd, uint64_t start, uint64_t len) {
+    setLock(fd, start, len, F_UNLCK, false);
+}
 
 }  // namespace wb::lock

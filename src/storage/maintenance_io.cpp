@@ -12,6 +12,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "storage/dbf_field.h"
+#include "storage/file_calls.h"
 
 namespace wb::maint::detail {
 
@@ -29,7 +30,7 @@ std::string sysText(int err) {
 bool preadAll(int fd, char* p, size_t len, uint64_t off, const std::string& path) {
     size_t done = 0;
     while (done < len) {
-        ssize_t r = ::pread(fd, p + done, len - done, static_cast<off_t>(off + done));
+        ssize_t r = files::pread(fd, p + done, len - done, static_cast<off_t>(off + done));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) dbf::fail(EG_READ, dbf::kSubRead, path, "cannot read: " + sysText(errno), errno);
         if (r == 0) return false;
@@ -41,7 +42,7 @@ bool preadAll(int fd, char* p, size_t len, uint64_t off, const std::string& path
 void pwriteAll(int fd, const char* p, size_t len, uint64_t off, const std::string& path) {
     size_t done = 0;
     while (done < len) {
-        ssize_t w = ::pwrite(fd, p + done, len - done, static_cast<off_t>(off + done));
+        ssize_t w = files::pwrite(fd, p + done, len - done, static_cast<off_t>(off + done));
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0)
             dbf::fail(EG_WRITE, dbf::kSubWrite, path, "cannot write: " + sysText(errno), errno);
@@ -160,7 +161,7 @@ void NewFile::flush() {
 void NewFile::finish() {
     if (fd_ < 0) return;
     flush();
-    if (::fdatasync(fd_) != 0)
+    if (files::fdatasync(fd_) != 0)
         dbf::fail(EG_WRITE, dbf::kSubWrite, temp_, "cannot write: " + sysText(errno), errno);
     ::close(fd_);
     fd_ = -1;

@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "storage/dbf.h"
 #include "storage/dbf_header.h"
+#include "storage/file_calls.h"
 #include "storage/fsname.h"
 #include "storage/lock_posix.h"
 #include "storage/maintenance_io.h"
@@ -36,13 +37,14 @@ void readAll(int fd, char* p, size_t len, uint64_t off, const std::string& path)
 }
 
 void sync(int fd, const std::string& path) {
-    if (::fdatasync(fd) != 0) ioFail(EG_WRITE, dbf::kSubWrite, path, "cannot commit");
+    if (files::fdatasync(fd) != 0) ioFail(EG_WRITE, dbf::kSubWrite, path, "cannot commit");
 }
 
 // The header's count and lengths against the file's size.
 CountCheck inspect(int fd, const std::string& path, dbf::Header& h, uint64_t& size) {
     struct stat st;
-    if (::fstat(fd, &st) != 0) ioFail(EG_READ, dbf::kSubRead, path, "cannot read the file size");
+    if (files::fstat(fd, &st) != 0)
+        ioFail(EG_READ, dbf::kSubRead, path, "cannot read the file size");
     size = static_cast<uint64_t>(st.st_size);
     std::string bytes(dbf::kFileHeaderSize, '\0');
     if (size < bytes.size())
@@ -107,7 +109,7 @@ RepairResult repairCount(const std::string& name) {
     // and running the repair again finishes it.
     const uint64_t end = h.headerLen + uint64_t{r.before.whole} * h.recordLen;
     detail::pwriteAll(f.fd, &dbf::kEofMark, 1, end, path);
-    if (::ftruncate(f.fd, static_cast<off_t>(end + 1)) != 0)
+    if (files::ftruncate(f.fd, static_cast<off_t>(end + 1)) != 0)
         ioFail(EG_WRITE, dbf::kSubWrite, path, "cannot cut the file");
     sync(f.fd, path);
     char count[4];

@@ -11,6 +11,7 @@
 
 #include "base/error.h"
 #include "storage/dbf_header.h"
+#include "storage/file_calls.h"
 #include "storage/lock_posix.h"
 #include "storage/regular_file.h"
 
@@ -42,8 +43,8 @@ void NtxIndex::ioError(int gen, const std::string& what, int err) const {
 void NtxIndex::readAt(uint64_t off, void* buf, size_t len) const {
     size_t done = 0;
     while (done < len) {
-        ssize_t r = ::pread(fd_, static_cast<char*>(buf) + done, len - done,
-                            static_cast<off_t>(off + done));
+        ssize_t r = files::pread(fd_, static_cast<char*>(buf) + done, len - done,
+                                 static_cast<off_t>(off + done));
         if (r < 0) {
             if (errno == EINTR) continue;
             ioError(EG_READ, "cannot read index", errno);
@@ -58,8 +59,8 @@ void NtxIndex::writeAt(uint64_t off, const void* buf, size_t len) {
     subtreeKeys_.clear();
     size_t done = 0;
     while (done < len) {
-        ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + done, len - done,
-                             static_cast<off_t>(off + done));
+        ssize_t r = files::pwrite(fd_, static_cast<const char*>(buf) + done, len - done,
+                                  static_cast<off_t>(off + done));
         if (r < 0) {
             if (errno == EINTR) continue;
             ioError(EG_WRITE, "cannot write index", errno);
@@ -70,7 +71,7 @@ void NtxIndex::writeAt(uint64_t off, const void* buf, size_t len) {
 
 uint64_t NtxIndex::fileSize() const {
     struct stat st;
-    if (::fstat(fd_, &st) != 0) ioError(EG_READ, "cannot read index", errno);
+    if (files::fstat(fd_, &st) != 0) ioError(EG_READ, "cannot read index", errno);
     return static_cast<uint64_t>(st.st_size);
 }
 
@@ -159,7 +160,7 @@ void NtxIndex::close() {
 void NtxIndex::commit() {
     // Only what this station wrote needs the round trip to the file server.
     if (fd_ < 0 || readOnly_ || !unsynced_) return;
-    if (::fdatasync(fd_) != 0) ioError(EG_WRITE, "cannot commit index", errno);
+    if (files::fdatasync(fd_) != 0) ioError(EG_WRITE, "cannot commit index", errno);
     unsynced_ = false;
 }
 

@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "storage/dbf_header.h"
+#include "storage/file_calls.h"
 #include "storage/ntx.h"
 #include "storage/ntx_key.h"
 
@@ -122,7 +123,7 @@ class Builder {
     void writeAll(uint64_t off, const unsigned char* p, size_t len) {
         size_t done = 0;
         while (done < len) {
-            ssize_t r = ::pwrite(fd_, p + done, len - done, static_cast<off_t>(off + done));
+            ssize_t r = files::pwrite(fd_, p + done, len - done, static_cast<off_t>(off + done));
             if (r < 0) {
                 if (errno == EINTR) continue;
                 fail(EG_WRITE, errno);
@@ -203,7 +204,7 @@ void NtxIndex::build(const std::string& path, const std::string& keyExpr, int ke
         unsigned char raw[kPageSize];
         ntx::encodeHeader(h, raw);
         b.writeAll(0, raw, kPageSize);
-        if (::fdatasync(fd) != 0) b.fail(EG_WRITE, errno);
+        if (files::fdatasync(fd) != 0) b.fail(EG_WRITE, errno);
     } catch (...) {
         ::close(fd);
         ::unlink(path.c_str());  // never leave half an index behind

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "storage/file_calls.h"
 #include "storage/ntx.h"
 
 namespace wb {
@@ -199,7 +200,7 @@ bool NtxIndex::insert(std::string_view keyIn, uint32_t recno) {
             // Pages reserved at the end go again; if that fails they stay as unlisted free
             // pages, which cost room and nothing else.
             if (fileSize() > oldSize) {
-                int rc = ::ftruncate(fd_, static_cast<off_t>(oldSize));
+                int rc = files::ftruncate(fd_, static_cast<off_t>(oldSize));
                 (void)rc;
             }
         } catch (...) {

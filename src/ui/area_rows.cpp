@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "storage/ntx.h"
+#include "storage/walk_batch.h"
 #include "storage/work_area.h"
 #include "storage/workspace.h"
 
@@ -144,8 +145,10 @@ std::vector<BrowseRow> AreaRows::read(int64_t first, int n) {
         if (!a->eof()) learn(pos, a->recno());
     }
     if (a->eof()) return rows;
+    WalkBatch batch(*a);  // the page's rows under one index lock, not one per row
     for (int i = 0; i < n; ++i) {
         if (i > 0 && (a->skip(1) != 1 || a->eof())) break;
+        batch.moved();
         rows.push_back(make(*a));
     }
     if (!rows.empty()) learn(first + static_cast<int64_t>(rows.size()) - 1, rows.back().recno);
