@@ -10,7 +10,8 @@
 // killed between a document's record and its postings (there is no transaction across
 // records). They are listed and allowed, at most three per kill (stock, party, settled
 // amount); without kills every total must agree. So are number gaps and records appended
-// without their number (audit.h), at most one of each per kill.
+// without their number (audit.h), at most one of each per kill, and indexes that miss
+// exactly such records (killed between the table's append and the index inserts).
 // Exit 0 when everything holds, 1 otherwise, 2 for bad usage.
 #include <signal.h>
 #include <sys/stat.h>
@@ -23,6 +24,8 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,78 @@ pid_t startStation(const Options& o, int number, uint64_t seed, double deadline)
 }
 
 }  // namespace
+
+// After kills, an index may miss exactly the records of saves cut off between the table's
+// append and the index inserts. Returns the check's faults that are not of that kind (empty
+// when every fault is such a cut-off); `notes` gets one line per index so named.
+static std::vector<std::string> unexplainedIndexFaults(const std::string& checkOut,
+                                                       const std::vector<std::string>& leftovers,
+                                                       std::vector<std::string>& notes) {
+    std::map<std::string, std::set<std::string>> cutOff;  // table -> record numbers
+    static const std::regex leftover(R"(^(\S+) .*record (\d+)\))");
+    static const std::regex leftoverBare(R"(^(\S+) record (\d+):)");
+    for (const std::string& l : leftovers) {
+        std::smatch m;
+        if (std::regex_search(l, m, leftoverBare) || std::regex_search(l, m, leftover))
+            cutOff[m[1]].insert(m[2]);
+    }
+    static const std::regex missing(
+        R"(: \d+ records? (is|are) missing from the index \(records ([0-9, ]+)\)$)");
+    static const std::regex stepTable(R"(out of step with the table \S*/([^/\s]+)\.DBF )");
+    std::vector<std::string> other;
+    std::string block;
+    std::vector<std::string> blockMissing;
+    std::string blockTable;
+    bool blockOk = true;
+    auto close = [&] {
+        if (block.empty()) return;
+        bool ok = blockOk && !blockTable.empty() && !blockMissing.empty();
+        for (const std::string& r : blockMissing)
+            if (!cutOff[blockTable].count(r)) ok = false;
+        if (ok)
+            notes.push_back(block + ": misses only cut-off record(s) of " + blockTable +
+                            " (wbctl reindex repairs it)");
+        else
+            other.push_back(block);
+        block.clear();
+        blockMissing.clear();
+        blockTable.clear();
+        blockOk = true;
+    };
+    std::ifstream in(checkOut);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("FAULT ", 0) == 0) {
+            close();
+            block = line.substr(6);
+            blockOk = line.find(".NTX:") != std::string::npos &&
+                      line.find("(stale)") != std::string::npos;
+        } else if (!block.empty() && line.rfind("  ", 0) == 0) {
+            std::smatch m;
+            if (std::regex_search(line, m, missing)) {
+                std::string list = m[2];
+                for (size_t p = 0; p < list.size();) {
+                    size_t q = list.find(',', p);
+                    std::string n = list.substr(p, q == std::string::npos ? q : q - p);
+                    n.erase(0, n.find_first_not_of(' '));
+                    if (n == "...")
+                        blockOk = false;
+                    else if (!n.empty())
+                        blockMissing.push_back(n);
+                    if (q == std::string::npos) break;
+                    p = q + 1;
+                }
+            } else if (std::regex_search(line, m, stepTable)) {
+                blockTable = m[1];
+            } else {
+                blockOk = false;
+            }
+        } else {
+            close();
+        }
+    }
+    close();
+    return other;
+}
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
@@ -197,7 +272,18 @@ int main(int argc, char** argv) {
     for (const std::string& g : a.gapNotes) std::printf("  gap: %s\n", g.c_str());
     for (const std::string& l : a.leftovers) std::printf("  cut-off save: %s\n", l.c_str());
     for (const std::string& f : a.faults) std::printf("FAULT %s\n", f.c_str());
-    std::printf("wbctl check: %s (%s)\n", checkRc == 0 ? "ok" : "FAULT", checkOut.c_str());
+    std::vector<std::string> indexNotes, indexFaults;
+    if (checkRc != 0) {
+        indexFaults = kills > 0 ? unexplainedIndexFaults(checkOut, a.leftovers, indexNotes)
+                                : std::vector<std::string>{"see the check's report"};
+        for (const std::string& n : indexNotes) std::printf("  cut-off index: %s\n", n.c_str());
+    }
+    const bool checkOk = checkRc == 0 || (indexFaults.empty() && !indexNotes.empty());
+    std::printf("wbctl check: %s (%s)\n",
+                checkRc == 0 ? "ok"
+                : checkOk    ? "only cut-off saves"
+                             : "FAULT",
+                checkOut.c_str());
     for (const std::string& d : diffs) {
         std::printf("  cut-off posting: %s\n", d.c_str());
         for (const std::string& doc : soak::documentsOf(o.dir + "/DATA", d))
@@ -206,7 +292,7 @@ int main(int argc, char** argv) {
     std::printf("balances: %zu total(s) differ from the documents (%s)\n", diffs.size(),
                 balOut.c_str());
 
-    bool ok = a.faults.empty() && checkRc == 0 && failures == 0 && balancesRead;
+    bool ok = a.faults.empty() && checkOk && failures == 0 && balancesRead;
     const size_t k = static_cast<size_t>(kills);
     if (diffs.size() > 3 * k || static_cast<size_t>(a.gaps) > k || a.leftovers.size() > k)
         ok = false;
