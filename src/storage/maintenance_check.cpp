@@ -1,6 +1,8 @@
 #include "storage/maintenance_check.h"
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <thread>
 #include <unordered_set>
 
@@ -55,7 +57,7 @@ std::string plural(uint32_t n, const char* one, const char* many) {
 // A record whose key the first look found wrong: what it was, the key stored for it (when
 // there was one) and the words for the report.
 struct Finding {
-    enum Kind { Missing, Differ, Failed } kind;
+    enum Kind { Missing, Differ, Failed, Twice } kind;
     uint32_t recno;
     std::string stored;
     std::string what;
@@ -115,7 +117,10 @@ IndexCheck checkIndex(dbf::DbfTable& table, const std::string& indexPath) {
     constexpr uint32_t kNone = UINT32_MAX;
     std::vector<uint32_t> entryOf(static_cast<size_t>(count) + 1, kNone);
     std::vector<uint8_t> times(static_cast<size_t>(count) + 1, 0);
-    Examples past, twice;
+    Examples past;
+    // The keys stored for a record found more than once: a station changing the record's key
+    // holds both for a moment (the new key goes in before the old one comes out).
+    std::map<uint32_t, std::vector<std::string>> keysOfTwice;
     for (size_t i = 0; i < tree.entries.size(); ++i) {
         const uint32_t rec = tree.entries[i].recno;
         if (rec == 0 || rec > count) {
@@ -123,7 +128,8 @@ IndexCheck checkIndex(dbf::DbfTable& table, const std::string& indexPath) {
             continue;
         }
         if (times[rec] < 255) ++times[rec];
-        if (times[rec] == 2) twice.add(std::to_string(rec));
+        if (times[rec] == 2) keysOfTwice[rec].push_back(tree.entries[entryOf[rec]].key);
+        if (times[rec] >= 2) keysOfTwice[rec].push_back(tree.entries[i].key);
         if (entryOf[rec] == kNone) entryOf[rec] = static_cast<uint32_t>(i);
     }
 
@@ -179,6 +185,9 @@ IndexCheck checkIndex(dbf::DbfTable& table, const std::string& indexPath) {
                                     ", from the record " + shown(key)});
     }
 
+    for (const auto& [rec, keys] : keysOfTwice)
+        findings.push_back({Finding::Twice, rec, {}, std::to_string(rec)});
+
     // Other stations may have written between the copy of the tree and the reading of a
     // record, or be half-way through a write (the index changed, the record not yet).
     // A finding counts only when it is still there after a few pauses: the index then
@@ -191,6 +200,15 @@ IndexCheck checkIndex(dbf::DbfTable& table, const std::string& indexPath) {
             if (rec.empty() || !keyOf(rec, f.recno, key).empty()) return false;
             bool present =
                 filtered || (ix.unique() ? ix.seek(key) && ix.key() == key : ix.find(key, f.recno));
+            if (f.kind == Finding::Twice) {
+                // Transient only when the record's present key is there once and every other
+                // key first seen for it is gone.
+                const std::vector<std::string>& keys = keysOfTwice[f.recno];
+                if (std::count(keys.begin(), keys.end(), key) > 1) return false;
+                for (const std::string& k : keys)
+                    if (k != key && ix.find(k, f.recno)) return false;
+                return present;
+            }
             bool oldGone = f.stored.empty() || f.stored == key || !ix.find(f.stored, f.recno);
             return present && oldGone;
         };
@@ -206,10 +224,11 @@ IndexCheck checkIndex(dbf::DbfTable& table, const std::string& indexPath) {
                 plural(static_cast<uint32_t>(first - findings.size()), "finding", "findings") +
                 " vanished on a second look (other stations were writing)");
     }
-    Examples missing, differ, failed;
+    Examples missing, differ, failed, twice;
     for (Finding& f : findings)
         (f.kind == Finding::Missing  ? missing
          : f.kind == Finding::Differ ? differ
+         : f.kind == Finding::Twice  ? twice
                                      : failed)
             .add(std::move(f.what));
 
