@@ -15,6 +15,7 @@
 #include "codes/code_browser_screen.h"
 #include "codes/code_editor.h"
 #include "codes/code_pick.h"
+#include "demo_install_fixture.h"
 #include "gui_support.h"
 #include "shell/code_tables_screen.h"
 #include "shell/main_window_screen.h"
@@ -43,32 +44,9 @@ class RecordedDialogs : public users::UserDialogs {
     void notice(const std::string&) override {}
 };
 
-class CodeScreensTest : public ::testing::Test {
+class CodeScreensTest : public wb::guitest::DemoInstallTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("wb_code_gui_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        const std::string cmd = std::string(WBCTL_PATH) + " init " + dir_.string() +
-                                " --admin Admin --password 1234 --demo >/dev/null";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        Registry& g = Registry::global();
-        g.clear();
-        ASSERT_TRUE(shell::loadSettings(g, (dir_ / "RIGEL.INI").string()));
-        g.set("CSYSSOUND", Value::text("N"));
-        users::declareUserValues();
-        g.set(users::kUserValue, Value::text("ADMIN"));
-        SetLevel(6);
-    }
-    void TearDown() override {
-        Workspace::global().closeAll();
-        Registry::global().clear();
-        fs::remove_all(dir_);
-    }
-    // Every right at `level`, the supplier, product and employee tables' at their own.
-    static void SetLevel(int level) {
-        Registry::global().set(users::kRightsValue,
-                               Value::text(std::string(42, static_cast<char>('0' + level))));
-    }
+    CodeScreensTest() : DemoInstallTest("code") {}
     static void SetTableLevel(int tableNo, int level) {
         std::string r = Registry::global().get(users::kRightsValue).str();
         r[static_cast<size_t>(codeTable(tableNo)->rightsPosition - 1)] =
@@ -130,7 +108,6 @@ class CodeScreensTest : public ::testing::Test {
         return n;
     }
 
-    fs::path dir_;
     wb::testing::ScriptedPrompt prompt_;
     ManualClock clock_;
     TableAccess access_{Workspace::global(), prompt_, clock_};

@@ -13,6 +13,7 @@
 #include "base/date.h"
 #include "base/registry.h"
 #include "codes/code_browser_screen.h"
+#include "demo_install_fixture.h"
 #include "entries/production_texts.h"
 #include "gui_support.h"
 #include "shell/main_window_screen.h"
@@ -40,31 +41,9 @@ class NoDialogs : public users::UserDialogs {
     void notice(const std::string&) override {}
 };
 
-class ProductionScreenTest : public ::testing::Test {
+class ProductionScreenTest : public wb::guitest::DemoInstallTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("wb_prod_gui_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        const std::string cmd = std::string(WBCTL_PATH) + " init " + dir_.string() +
-                                " --admin Admin --password 1234 --demo >/dev/null";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        Registry& g = Registry::global();
-        g.clear();
-        ASSERT_TRUE(shell::loadSettings(g, (dir_ / "RIGEL.INI").string()));
-        g.set("CSYSSOUND", Value::text("N"));
-        users::declareUserValues();
-        g.set(users::kUserValue, Value::text("ADMIN"));
-        SetLevel(6);
-    }
-    void TearDown() override {
-        Workspace::global().closeAll();
-        Registry::global().clear();
-        fs::remove_all(dir_);
-    }
-    static void SetLevel(int level) {
-        Registry::global().set(users::kRightsValue,
-                               Value::text(std::string(42, static_cast<char>('0' + level))));
-    }
+    ProductionScreenTest() : DemoInstallTest("prod") {}
     static void Activate(QWidget* d) {
         d->activateWindow();
         EXPECT_TRUE(QTest::qWaitFor([d] { return d->isActiveWindow(); }));
@@ -100,7 +79,6 @@ class ProductionScreenTest : public ::testing::Test {
         return 0;
     }
 
-    fs::path dir_;
     wb::testing::ScriptedPrompt prompt_;
     ManualClock clock_;
     TableAccess access_{Workspace::global(), prompt_, clock_};
