@@ -14,6 +14,7 @@
 #include "ui/actions.h"
 #include "ui/browse.h"
 #include "ui/dialog.h"
+#include "ui/document_keys.h"
 #include "ui/entry_field.h"
 #include "ui/print_job.h"
 #include "ui/qt_text.h"
@@ -259,51 +260,14 @@ void MoneyScreen::buildToolBar(int row) {
 }
 
 bool MoneyScreen::buttonEnabled(const char* name) {
-    QWidget* w = dialog_->control(name);
-    return w && w->isEnabled();
+    return ui::buttonEnabled(*dialog_, name);
 }
 
 void MoneyScreen::buildKeys() {
-    struct Key {
-        QKeySequence keys;
-        const char* button;
-        bool checkField;  // the field holding the focus must pass its check first
-    };
-    const Key keys[] = {
-        {QKeySequence(Qt::Key_PageUp), "OBTN_01", false},
-        {QKeySequence(Qt::Key_PageDown), "OBTN_02", false},
-        {QKeySequence(Qt::CTRL | Qt::Key_Home), "OBTN_03", false},
-        {QKeySequence(Qt::CTRL | Qt::Key_End), "OBTN_04", false},
-        {QKeySequence(Qt::Key_F2), "OBTN_05", false},
-        {QKeySequence(Qt::Key_F3), "OBTN_06", false},
-        {QKeySequence(Qt::Key_F8), "OBTN_07", false},
-        {QKeySequence(Qt::Key_F4), "OBTN_08", false},
-        {QKeySequence(Qt::Key_F9), "OBTN_09", true},
-        {QKeySequence(Qt::CTRL | Qt::Key_P), "OBTN_11", false},
-        {QKeySequence(Qt::Key_Insert), "ODTADD", false},
-        {QKeySequence(Qt::Key_Delete), "ODTDELE", false},
-    };
-    ui::Dialog& d = *dialog_;
-    for (const Key& k : keys) {
-        auto* s = new QShortcut(k.keys, &d);
-        const std::string button = k.button;
-        const bool check = k.checkField;
-        QObject::connect(s, &QShortcut::activated, &d, [this, button, check] {
-            if (!buttonEnabled(button.c_str())) return;
-            auto* f = qobject_cast<ui::EntryField*>(QApplication::focusWidget());
-            if (check && f && f->window() == dialog_.get() && f->isEnabled() &&
-                !dialog_->leaveField(f))
-                return;
-            if (auto* b = qobject_cast<QPushButton*>(dialog_->control(button))) b->click();
-        });
-    }
-    // Esc gives up the edit in progress, or leaves the screen.
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), &d);
-    QObject::connect(esc, &QShortcut::activated, &d, [this] {
-        const char* button = buttonEnabled("OBTN_10") ? "OBTN_10" : "OBTN_12";
-        if (!buttonEnabled(button)) return;
-        if (auto* b = qobject_cast<QPushButton*>(dialog_->control(button))) b->click();
-    });
+    ui::bindDocumentKeys(*dialog_, {
+                                       {QKeySequence(Qt::Key_Insert), "ODTADD", false},
+                                       {QKeySequence(Qt::Key_Delete), "ODTDELE", false},
+                                   });
 }
 
 void mnproc(const MoneyServices& services, int kind, int level, MoneySettings settings) {
